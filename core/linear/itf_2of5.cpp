@@ -1,0 +1,10 @@
+// Placeholder until the family's encoder lands.
+#include "core/families.h"
+
+namespace orvantis {
+
+Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view, const EncodeOptions&) {
+    return EncodeError::unsupported_symbology(symbology_id(s));
+}
+
+}  // namespace orvantis

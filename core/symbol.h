@@ -1,0 +1,84 @@
+// The module grid, the encoded symbol, the resolved encoding options and the two
+// symbol builders that turn an encoder's output into a finished Symbol.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/catalogue.h"
+
+namespace orvantis {
+
+// Dense module grid, 64 modules to a word. Module x of row y is bit (x % 64) of
+// words[y * words_per_row + x / 64]; a set bit is dark. Bits past `width` stay 0.
+struct BitMatrix {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::size_t words_per_row = 0;
+    std::vector<std::uint64_t> words;
+
+    BitMatrix() = default;
+    // All light, allocated once at its final size. Throws InternalError when the
+    // grid could not be addressed.
+    BitMatrix(std::size_t width, std::size_t height);
+
+    bool get(std::size_t x, std::size_t y) const {
+        return (words[y * words_per_row + x / 64] >> (x % 64)) & 1u;
+    }
+    void set(std::size_t x, std::size_t y) { words[y * words_per_row + x / 64] |= std::uint64_t{1} << (x % 64); }
+    void clear(std::size_t x, std::size_t y) {
+        words[y * words_per_row + x / 64] &= ~(std::uint64_t{1} << (x % 64));
+    }
+    void set(std::size_t x, std::size_t y, bool dark) { dark ? set(x, y) : clear(x, y); }
+    void flip(std::size_t x, std::size_t y) { words[y * words_per_row + x / 64] ^= std::uint64_t{1} << (x % 64); }
+
+    std::uint64_t* row(std::size_t y) { return words.data() + y * words_per_row; }
+    const std::uint64_t* row(std::size_t y) const { return words.data() + y * words_per_row; }
+
+    bool operator==(const BitMatrix&) const = default;
+};
+
+// The result of every encoder and the input of every writer.
+struct Symbol {
+    Symbology symbology = Symbology::Code128;
+    SymbologyKind kind = SymbologyKind::Linear;
+    BitMatrix modules;
+    std::uint32_t quiet_zone = 0;
+    std::string human_readable;
+    std::string version_label;
+    const char* iso15424 = "";
+    std::optional<std::string> bar_states;
+};
+
+// Resolved options handed to every encoder.
+struct EncodeOptions {
+    std::optional<std::uint32_t> quiet_zone;
+    std::optional<std::uint32_t> bar_height;
+    std::optional<std::uint32_t> eci;
+    std::uint32_t row_height = 3;
+    std::uint32_t dpi = 300;
+    std::uint32_t module_px = 4;
+    bool bearer_bars = false;
+    bool dm_rectangular = false;
+    std::uint8_t ecc_level = 2;
+};
+
+// One row: module i is dark where byte i is non-zero.
+BitMatrix pack_module_row(std::span<const std::uint8_t> modules);
+// `bar_rows` copies of a one-row grid (0 read as 1); with bearers, two dark rows above and below.
+BitMatrix replicate_bar_row(const BitMatrix& row, std::uint32_t bar_rows, bool bearers);
+// An 8-row grid with letter i drawn in column 2i (A ascender, D descender, F/H full, L low, else tracker).
+BitMatrix build_four_state_matrix(std::string_view bar_letters);
+// Each row repeated `factor` times (0 read as 1).
+BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor);
+
+Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,
+                           const EncodeOptions& options);
+Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
+                               const EncodeOptions& options);
+
+}  // namespace orvantis
