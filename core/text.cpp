@@ -103,3 +103,16 @@ std::string keep_ascii_digits(std::string_view text) {
 }
 
 }  // namespace orvantis
+
+#include <charconv>
+
+namespace orvantis {
+
+void append_fixed(std::string& out, float value, int decimals) {
+    // to_chars on the exact (double) value of the float rounds correctly, ties to even.
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, decimals);
+    out.append(buf, r.ptr);
+}
+
+}  // namespace orvantis

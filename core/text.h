@@ -31,3 +31,11 @@ inline bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 std::string keep_ascii_digits(std::string_view text);
 
 }  // namespace orvantis
+
+namespace orvantis {
+
+// Appends a 32-bit float in fixed notation with `decimals` digits: the nearest such
+// decimal to the float's exact value, ties to even, '-' when negative, never an exponent.
+void append_fixed(std::string& out, float value, int decimals);
+
+}  // namespace orvantis

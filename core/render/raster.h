@@ -1,0 +1,33 @@
+// Raster writers: grayscale, 1-bit, PNG, ZPL and ESC/POS. n is pixels (dots) per module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/symbol.h"
+
+namespace orvantis {
+
+struct GrayImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;  // row-major, 255 light, 0 dark
+};
+
+struct MonoBitmap {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bytes_per_row = 0;
+    std::vector<std::uint8_t> data;  // MSB is the leftmost dot, 1 dark
+};
+
+GrayImage render_grayscale(const Symbol& symbol, std::uint32_t n);
+MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t n);
+std::string render_png(const Symbol& symbol, std::uint32_t n);
+void write_png_chunk(std::string& out, std::string_view type, std::string_view data);
+std::string render_zpl(const Symbol& symbol, std::uint32_t n, std::uint32_t x, std::uint32_t y);
+std::string render_escpos(const Symbol& symbol, std::uint32_t n);
+
+}  // namespace orvantis
