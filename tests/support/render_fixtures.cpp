@@ -136,9 +136,19 @@ Raster read_png(std::string_view bytes, std::string* error) {
 Raster read_pgm(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     Raster r;
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> r.width >> r.height >> maxval;
+    // Header fields separated by white space, with '#' comments to the end of a line.
+    auto next_field = [&in]() {
+        std::string field;
+        while (in >> field && field[0] == '#') {
+            std::string ignored;
+            std::getline(in, ignored);
+        }
+        return field;
+    };
+    const std::string magic = next_field();
+    r.width = std::atoi(next_field().c_str());
+    r.height = std::atoi(next_field().c_str());
+    const int maxval = std::atoi(next_field().c_str());
     if (!in || magic != "P5" || maxval != 255) return Raster{};
     in.get();  // the one white-space byte before the pixels
     r.pixels.resize(static_cast<std::size_t>(r.width) * r.height);
