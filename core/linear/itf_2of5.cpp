@@ -10,6 +10,9 @@
 namespace orvantis {
 namespace {
 
+// Interleaved 2 of 5 start: narrow bar, narrow space, narrow bar, narrow space.
+constexpr std::array<std::uint8_t, 4> ITF_START = {1, 1, 1, 1};
+
 void put_run(std::vector<std::uint8_t>& m, std::size_t width, std::uint8_t dark) { m.insert(m.end(), width, dark); }
 
 // Alternating runs, bar first.
@@ -62,7 +65,7 @@ std::vector<std::uint8_t> build_itf_modules(std::string_view digits) {
     if (digits.size() % 2 != 0) internal_failure("interleaved 2 of 5 needs an even number of digits");
     std::vector<std::uint8_t> m;
     m.reserve(9 * digits.size() + 9);
-    put_runs(m, std::array<std::uint8_t, 4>{1, 1, 1, 1});
+    put_runs(m, ITF_START);
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         // The first digit of a pair sets the five bars, the second the five spaces between them.
         const auto& bars = C25_WIDTHS[digits[i] - '0'];
