@@ -3,6 +3,7 @@
 #include "core/linear/code128.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/families.h"
@@ -25,10 +26,19 @@ enum class Step : std::uint8_t {
     Shift,   // emit Shift and the byte's value in the other of sets A and B
 };
 
+// One step of a cheapest path; `advance` is how far the step moves the position
+// (0 for a switch, 2 for a set C digit pair, else 1).
 struct Action {
-    std::uint32_t next = 0;
-    CodeSet set = SET_A;
-    Step step = Step::Plain;
+    std::uint8_t advance;
+    CodeSet set;
+    Step step;
+};
+
+// Row i of the optimiser's tables: per set, the fewest codewords that encode bytes
+// i.. when the symbol is in that set at position i, and the first step of such a path.
+struct PlanRow {
+    std::uint32_t cost[3];
+    Action action[3];
 };
 
 std::uint32_t capped(std::uint32_t cost, std::uint32_t extra) { return std::min(cost + extra, IMPOSSIBLE); }
@@ -41,56 +51,58 @@ std::uint8_t value_in_set(CodeSet set, std::uint8_t b) {
 
 CodeSet other_of_a_and_b(CodeSet set) { return set == SET_A ? SET_B : SET_A; }
 
-// Backward pass: cost[3i + s] is the fewest codewords that encode bytes i.. when
-// the symbol is in set s at position i; actions[3i + s] is the first step of such a path.
-void plan_code_sets(std::string_view bytes, bool gs1_mode, std::vector<std::uint32_t>& cost,
-                    std::vector<Action>& actions) {
+// The backward pass: n + 1 rows, each filled once from the rows after it.
+std::unique_ptr<PlanRow[]> plan_code_sets(std::string_view bytes, bool gs1_mode) {
     const std::size_t n = bytes.size();
-    cost.assign(3 * (n + 1), 0);
-    actions.assign(3 * (n + 1), Action{});
+    // Every row is written before it is read, so the table starts uninitialised.
+    auto plan = std::make_unique_for_overwrite<PlanRow[]>(n + 1);
+    plan[n] = PlanRow{{0, 0, 0}, {{0, SET_A, Step::Plain}, {0, SET_B, Step::Plain}, {0, SET_C, Step::Plain}}};
     for (std::size_t i = n; i-- > 0;) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
-        const auto after = static_cast<std::uint32_t>(i + 1);
-        const std::uint32_t* next = &cost[3 * (i + 1)];
-        std::uint32_t* here = &cost[3 * i];
-        Action* act = &actions[3 * i];
+        const std::uint32_t* next = plan[i + 1].cost;
+        std::uint32_t* here = plan[i].cost;
+        Action* act = plan[i].action;
 
         if (gs1_mode && b == 0x1D) {
             // FNC1 exists in all three sets and leaves the set unchanged.
             for (CodeSet s : {SET_A, SET_B, SET_C}) {
                 here[s] = capped(next[s], 1);
-                act[s] = {after, s, Step::Plain};
+                act[s] = {1, s, Step::Plain};
             }
         } else {
             auto take = [&](CodeSet s, std::uint32_t extra) {
                 here[s] = capped(next[s], extra);
                 // A shift into an impossible remainder is no shift at all.
                 const bool shift = extra == 2 && here[s] < IMPOSSIBLE;
-                act[s] = {after, s, shift ? Step::Shift : Step::Plain};
+                act[s] = {1, s, shift ? Step::Shift : Step::Plain};
             };
             take(SET_A, b < 96 ? 1 : 2);
             take(SET_B, b < 32 ? 2 : 1);
             if (is_ascii_digit(bytes[i]) && i + 1 < n && is_ascii_digit(bytes[i + 1])) {
-                here[SET_C] = capped(cost[3 * (i + 2) + SET_C], 1);
-                act[SET_C] = {static_cast<std::uint32_t>(i + 2), SET_C, Step::Plain};
+                here[SET_C] = capped(plan[i + 2].cost[SET_C], 1);
+                act[SET_C] = {2, SET_C, Step::Plain};
             } else {
                 here[SET_C] = IMPOSSIBLE;
-                act[SET_C] = {after, SET_C, Step::Plain};
+                act[SET_C] = {1, SET_C, Step::Plain};
             }
         }
 
-        // Switches at this position. Two rounds settle every chain among three sets;
-        // a strict comparison keeps the plain option on a tie, and the order of the
-        // steps decides between equally cheap switches.
-        static constexpr CodeSet SWITCH_ORDER[6][2] = {{SET_A, SET_B}, {SET_A, SET_C}, {SET_B, SET_A},
-                                                      {SET_B, SET_C}, {SET_C, SET_A}, {SET_C, SET_B}};
-        for (int round = 0; round < 2; ++round)
-            for (const auto& [to, from] : SWITCH_ORDER)
-                if (capped(here[from], 1) < here[to]) {
-                    here[to] = capped(here[from], 1);
-                    act[to] = {static_cast<std::uint32_t>(i), from, Step::Switch};
-                }
+        // Switches at this position. Relaxing "X from Y" (cost[Y] + 1 strictly below
+        // cost[X]) in the order A<-B, A<-C, B<-A, B<-C, C<-A, C<-B, twice over, settles
+        // in one closed form: a set switches exactly when the cheapest set plus one
+        // beats it, and goes to the first cheapest set in its own order (A: B, C;
+        // B: A, C; C: A, B). A tie keeps the plain option.
+        static constexpr CodeSet SWITCH_ORDER[3][2] = {{SET_B, SET_C}, {SET_A, SET_C}, {SET_A, SET_B}};
+        const std::uint32_t cheapest = std::min({here[SET_A], here[SET_B], here[SET_C]});
+        const std::uint32_t via_switch = capped(cheapest, 1);
+        for (CodeSet s : {SET_A, SET_B, SET_C})
+            if (via_switch < here[s]) {
+                const auto [first, second] = SWITCH_ORDER[s];
+                act[s] = {0, here[first] == cheapest ? first : second, Step::Switch};
+                here[s] = via_switch;
+            }
     }
+    return plan;
 }
 
 CodeSet choose_start_set(const std::uint32_t* cost) {
@@ -118,13 +130,11 @@ Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view byte
         if (b >= 128) return EncodeError::invalid_character("Code 128", b, i);
     }
 
-    std::vector<std::uint32_t> cost;
-    std::vector<Action> actions;
-    plan_code_sets(bytes, gs1_mode, cost, actions);
+    const std::unique_ptr<PlanRow[]> plan = plan_code_sets(bytes, gs1_mode);
 
     std::vector<std::uint8_t> codewords;
     codewords.reserve(n + 8);
-    CodeSet set = choose_start_set(&cost[0]);
+    CodeSet set = choose_start_set(plan[0].cost);
     static constexpr std::uint8_t START[3] = {CODE128_START_A, CODE128_START_B, CODE128_START_C};
     static constexpr std::uint8_t SWITCH_TO[3] = {CODE128_CODE_A, CODE128_CODE_B, CODE128_CODE_C};
     codewords.push_back(START[set]);
@@ -132,7 +142,7 @@ Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view byte
 
     // Forward pass along the planned actions.
     for (std::size_t i = 0; i < n;) {
-        const Action& a = actions[3 * i + set];
+        const Action& a = plan[i].action[set];
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         if (a.step == Step::Switch) {
             codewords.push_back(SWITCH_TO[a.set]);
@@ -145,12 +155,12 @@ Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view byte
             codewords.push_back(CODE128_SHIFT);
             codewords.push_back(value_in_set(other_of_a_and_b(set), b));
         } else if (set == SET_C) {
-            if (a.next != i + 2) internal_failure("Code 128 set C planned without a digit pair");
+            if (a.advance != 2) internal_failure("Code 128 set C planned without a digit pair");
             codewords.push_back(static_cast<std::uint8_t>(10 * (b - '0') + (bytes[i + 1] - '0')));
         } else {
             codewords.push_back(value_in_set(set, b));
         }
-        i = a.next;
+        i += a.advance;
     }
     codewords.push_back(mod103_check(codewords));
     return codewords;
