@@ -207,5 +207,12 @@ TEST(InternalFailure, ThrowsInsteadOfEndingTheProcess) {
     EXPECT_THROW(internal_failure("broken invariant"), InternalError);
 }
 
+TEST(BitMatrix, RefusesASideNoWriterCouldDraw) {
+    // A bar height of 2^31-1 with bearers gives 2^31+3 rows: refused before any allocation.
+    BitMatrix row(95, 1);
+    EXPECT_THROW(replicate_bar_row(row, 0x7FFFFFFFu, true), InternalError);
+    EXPECT_THROW(BitMatrix(std::size_t{1} << 31, 1), InternalError);
+}
+
 }  // namespace
 }  // namespace orvantis
