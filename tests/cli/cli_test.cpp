@@ -48,7 +48,8 @@ std::string read_file(const fs::path& path) {
 }
 
 // Runs `program` (looked up on PATH unless it has a slash) with `args`; stdin is /dev/null.
-ProcessResult run_program(const std::string& program, const std::vector<std::string>& args, Stdout mode = Stdout::Captured) {
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          Stdout mode = Stdout::Captured) {
     int out_pipe[2] = {-1, -1};
     int err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -192,7 +193,8 @@ TEST(CliList, PrintsEveryCatalogueRowInColumnsOfCharacters) {
     }
     EXPECT_EQ(lines[0], "100 | code128" + std::string(13, ' ') + " | Code 128" + std::string(24, ' ') +
                             " | ISO/IEC 15417");
-    const auto qr = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("200 "); });
+    const auto qr =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("200 "); });
     ASSERT_NE(qr, lines.end());
     EXPECT_EQ(*qr, "200 | qr" + std::string(18, ' ') + " | QR Code (V1\u2013V40)" + std::string(16, ' ') +
                        " | ISO/IEC 18004");
@@ -223,7 +225,8 @@ TEST(CliEncode, SymbologyWordResolvesByNameOrByUntrimmedDecimalId) {
 
 TEST(CliEncode, UnknownSymbologyWordsAreReportedAsTyped) {
     for (const std::string word :
-         {" 100", "100 ", "107", "431", "-100", "+", "", "++100", "1e2", "4294967296", "4294967395", "99999999999999999999",
+         {" 100", "100 ", "107", "431", "-100", "+", "", "++100", "1e2", "4294967296", "4294967395",
+          "99999999999999999999",
           "code129"}) {
         SCOPED_TRACE("symbology '" + word + "'");
         const ProcessResult run = run_cli({"encode", word, "ABC", "bogus"});
@@ -284,8 +287,11 @@ TEST(CliEncode, ArgumentWordsThatAreNotUtf8AreUsageErrors) {
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
         const std::string last_line = split_lines(run.err).back();
-        EXPECT_TRUE(last_line.starts_with("Invalid argument: word " + std::to_string(c.word_index) + " is not valid UTF-8 text: \""))
+        const std::string expected_start =
+            "Invalid argument: word " + std::to_string(c.word_index) + " is not valid UTF-8 text: \"";
+        EXPECT_TRUE(last_line.starts_with(expected_start))
             << run.err;
         // The malformed bytes are escaped, never passed on.
         EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char ch) { return (ch & 0x80) == 0; })) << run.err;
