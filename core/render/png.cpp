@@ -26,10 +26,33 @@ constexpr std::array<std::uint32_t, 256> make_crc32_table() {
 constexpr std::array<std::uint32_t, 256> CRC32_TABLE = make_crc32_table();
 static_assert(CRC32_TABLE[1] == 0x77073096u);
 
+// Slicing by 8: table k advances a byte through k further zero bytes, so eight
+// input bytes cost eight independent look-ups instead of a chain of eight.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> make_crc32_slices() {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    t[0] = CRC32_TABLE;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ CRC32_TABLE[t[k - 1][i] & 0xFFu];
+    return t;
+}
+
+constexpr auto CRC32_SLICES = make_crc32_slices();
+
+std::uint32_t load_u32_le(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 // Register update without the initial and final inversion.
 std::uint32_t crc32_update(std::uint32_t crc, const char* data, std::size_t len) {
-    for (std::size_t i = 0; i < len; ++i)
-        crc = CRC32_TABLE[(crc ^ static_cast<std::uint8_t>(data[i])) & 0xFFu] ^ (crc >> 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto& t = CRC32_SLICES;
+    for (; len >= 8; len -= 8, p += 8) {
+        const std::uint32_t lo = load_u32_le(p) ^ crc, hi = load_u32_le(p + 4);
+        crc = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
+              t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^ t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
+    }
+    for (; len > 0; --len, ++p) crc = CRC32_TABLE[(crc ^ *p) & 0xFFu] ^ (crc >> 8);
     return crc;
 }
 
@@ -39,7 +62,13 @@ struct Adler32 {
     void update(const std::uint8_t* data, std::size_t len) {
         while (len > 0) {
             const std::size_t chunk = len < 5552 ? len : 5552;
-            for (std::size_t i = 0; i < chunk; ++i) {
+            std::size_t i = 0;
+            // Four bytes at a time: b gains 4a plus the bytes weighted 4, 3, 2, 1.
+            for (; i + 4 <= chunk; i += 4) {
+                b += 4 * a + 4u * data[i] + 3u * data[i + 1] + 2u * data[i + 2] + data[i + 3];
+                a += std::uint32_t{data[i]} + data[i + 1] + data[i + 2] + data[i + 3];
+            }
+            for (; i < chunk; ++i) {
                 a += data[i];
                 b += a;
             }
