@@ -1,7 +1,7 @@
 // The bench command run as a user runs it, with small iteration counts: the table's
 // shape and texts, the iterations word, the exit statuses. Timings are never checked,
 // only that each number is written in its column's notation.
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,9 +106,17 @@ std::string padded(const char* name, std::size_t width) {
     return s;
 }
 
-// us/symbol and SVG us/sym: two decimals; symbols/sec: no decimal point. Right-aligned.
-const std::regex US_FIELD(R"( *(\d+\.\d\d|inf|NaN))");
-const std::regex RATE_FIELD(R"( *(\d+|inf|NaN))");
+// A right-aligned number field: blanks, then "inf", "NaN" or digits with exactly
+// `decimals` decimals (no decimal point for 0).
+bool is_number_field(std::string_view field, std::size_t decimals, bool finite_only = false) {
+    field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
+    if (!finite_only && (field == "inf" || field == "NaN")) return true;
+    const std::size_t point = decimals == 0 ? field.size() : field.size() - std::min(field.size(), decimals + 1);
+    if (point == 0 || (decimals != 0 && field[point] != '.')) return false;
+    for (std::size_t i = 0; i < field.size(); ++i)
+        if (i != point && !(field[i] >= '0' && field[i] <= '9')) return false;
+    return true;
+}
 
 // Checks the lines every run prints, whatever the build holds: banner, header, rule,
 // the sample rows up to `rows`, each in its columns.
@@ -124,11 +132,11 @@ void expect_table_head_and_sample_rows(const std::vector<std::string>& lines, st
         SCOPED_TRACE(row);
         ASSERT_EQ(row.size(), 71u);
         EXPECT_EQ(row.substr(0, 27), padded(SAMPLES[i].name, 24) + " | ");
-        EXPECT_TRUE(std::regex_match(row.substr(27, 10), US_FIELD));
+        EXPECT_TRUE(is_number_field(row.substr(27, 10), 2));
         EXPECT_EQ(row.substr(37, 3), " | ");
-        EXPECT_TRUE(std::regex_match(row.substr(40, 14), RATE_FIELD));
+        EXPECT_TRUE(is_number_field(row.substr(40, 14), 0));
         EXPECT_EQ(row.substr(54, 3), " | ");
-        EXPECT_TRUE(std::regex_match(row.substr(57, 14), US_FIELD));
+        EXPECT_TRUE(is_number_field(row.substr(57, 14), 2));
     }
 }
 
@@ -168,8 +176,8 @@ TEST(BenchCommand, PrintsTheWholeTableOrStopsAtTheFirstSampleThatDoesNotEncode) 
         const std::size_t name_width = std::max<std::size_t>(name.size(), 24);
         ASSERT_EQ(row.size(), name_width + 47);
         EXPECT_EQ(row.substr(0, name_width + 3), padded(BATCH_NAMES[i], 24) + " | ");
-        EXPECT_TRUE(std::regex_match(row.substr(name_width + 3, 10), US_FIELD));
-        EXPECT_TRUE(std::regex_match(row.substr(name_width + 16, 14), RATE_FIELD));
+        EXPECT_TRUE(is_number_field(row.substr(name_width + 3, 10), 2));
+        EXPECT_TRUE(is_number_field(row.substr(name_width + 16, 14), 0));
         EXPECT_TRUE(row.ends_with(" | (10,000 batch)"));
     }
 }
@@ -189,7 +197,7 @@ TEST(BenchCommand, ZeroIterationsGiveNonFiniteEncodeTimesAndStillTimeSvg) {
         // N / secs is 0 unless the clock saw no time at all, then both quotients are 0 / 0.
         EXPECT_TRUE((us == "       inf" && rate == "             0") || (us == "       NaN" && rate == "           NaN"));
         // The SVG column still averages at least 500 renders.
-        EXPECT_TRUE(std::regex_match(row.substr(57, 14), std::regex(R"( *\d+\.\d\d)")));
+        EXPECT_TRUE(is_number_field(row.substr(57, 14), 2, true));
     }
 }
 
