@@ -3,6 +3,8 @@
 #include "core/postal/usps_imb.h"
 
 #include <array>
+#include <bit>
+#include <span>
 #include <string>
 
 #include "core/text.h"
@@ -32,6 +34,38 @@ constexpr std::array<ImbBar, 65> IMB_BAR_TABLE = {{
 
 constexpr std::size_t kTableLength5 = 1287;
 constexpr std::size_t kTableLength2 = 78;
+
+// Pairs of a value and its bit reversal from the front, palindromes from the back.
+// A table shorter than its values keeps what fits rather than writing past its end.
+constexpr void fill_imb_nof13_table(unsigned n, std::span<std::uint16_t> table) {
+    const std::size_t length = table.size();
+    if (length == 0) return;
+    std::size_t low = 0, high = length - 1;
+    for (unsigned count = 0; count < 8192; ++count) {
+        if (static_cast<unsigned>(std::popcount(count)) != n) continue;
+        unsigned reversed = 0;
+        for (unsigned b = 0; b < 13; ++b) reversed |= ((count >> b) & 1u) << (12 - b);
+        if (reversed < count) continue;
+        if (reversed == count) {
+            if (high < length) table[high] = static_cast<std::uint16_t>(count);
+            if (high > 0) --high;
+        } else {
+            if (low < length) table[low] = static_cast<std::uint16_t>(count);
+            if (low + 1 < length) table[low + 1] = static_cast<std::uint16_t>(reversed);
+            low += 2;
+        }
+    }
+}
+
+// The two character tables are fixed by the standard: computed once, at compile time.
+template <unsigned N, std::size_t Length>
+constexpr std::array<std::uint16_t, Length> make_imb_nof13_table() {
+    std::array<std::uint16_t, Length> table{};
+    fill_imb_nof13_table(N, table);
+    return table;
+}
+constexpr auto IMB_5OF13 = make_imb_nof13_table<5, kTableLength5>();
+constexpr auto IMB_2OF13 = make_imb_nof13_table<2, kTableLength2>();
 
 std::uint64_t parse_decimal(std::string_view digits) {
     std::uint64_t v = 0;
@@ -68,23 +102,7 @@ std::uint16_t imb_frame_check_sequence(Uint128 value) {
 
 std::vector<std::uint16_t> build_imb_nof13_table(unsigned n, std::size_t length) {
     std::vector<std::uint16_t> table(length, 0);
-    if (length == 0) return table;
-    std::size_t low = 0, high = length - 1;
-    for (unsigned count = 0; count < 8192; ++count) {
-        if (static_cast<unsigned>(__builtin_popcount(count)) != n) continue;
-        unsigned reversed = 0;
-        for (unsigned b = 0; b < 13; ++b) reversed |= ((count >> b) & 1u) << (12 - b);
-        if (reversed < count) continue;
-        if (reversed == count) {
-            if (high < length) table[high] = static_cast<std::uint16_t>(count);
-            if (high > 0) --high;
-        } else {
-            // A table too short for its pairs keeps what fits rather than writing past its end.
-            if (low < length) table[low] = static_cast<std::uint16_t>(count);
-            if (low + 1 < length) table[low + 1] = static_cast<std::uint16_t>(reversed);
-            low += 2;
-        }
-    }
+    fill_imb_nof13_table(n, table);
     return table;
 }
 
@@ -119,12 +137,10 @@ Result<Symbol> encode_usps_imb(std::string_view payload, const EncodeOptions& op
     if ((fcs >> 10) & 1u) codewords[0] += 659;
 
     // Characters: 5-of-13 for codewords below 1287, 2-of-13 above; FCS bits 0-9 invert A-J.
-    const std::vector<std::uint16_t> table5 = build_imb_nof13_table(5, kTableLength5);
-    const std::vector<std::uint16_t> table2 = build_imb_nof13_table(2, kTableLength2);
     std::array<std::uint16_t, 10> characters{};
     for (std::size_t i = 0; i < 10; ++i) {
         const std::uint32_t cw = codewords[i];
-        std::uint16_t ch = cw < kTableLength5 ? table5[cw] : table2[cw - kTableLength5];
+        std::uint16_t ch = cw < kTableLength5 ? IMB_5OF13[cw] : IMB_2OF13[cw - kTableLength5];
         if ((fcs >> i) & 1u) ch ^= 0x1FFF;
         characters[i] = ch;
     }
