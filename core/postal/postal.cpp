@@ -21,9 +21,10 @@ std::string trim_and_upper(std::string_view payload) { return ascii_to_upper(tri
 Result<Symbol> encode_postnet_planet(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     std::string text = keep_ascii_digits(payload);
     if (text.empty()) return EncodeError::empty_input();
+    // Reduced as it goes: the payload has no length limit, and a wrapped sum would give a wrong check digit.
     unsigned sum = 0;
-    for (char c : text) sum += static_cast<unsigned>(c - '0');
-    text += static_cast<char>('0' + (10 - sum % 10) % 10);
+    for (char c : text) sum = (sum + static_cast<unsigned>(c - '0')) % 10;
+    text += static_cast<char>('0' + (10 - sum) % 10);
 
     // PLANET draws the same five bits with tall and short bars swapped.
     const std::uint8_t tall_bit = symbology == Symbology::Planet ? 0 : 1;
@@ -163,15 +164,15 @@ Result<Symbol> encode_japanpost(std::string_view payload, const EncodeOptions& o
 }  // namespace
 
 std::uint8_t compute_rm4scc_check(std::string_view characters) {
+    // Sums kept modulo 6 as they grow (no length limit); a multiple of 6 stands for row or column 6.
     unsigned rows = 0, columns = 0;
     for (char c : characters) {
         const unsigned v = RM4SCC_VALUES[static_cast<unsigned char>(c) & 0x7F];
-        rows += 1 + v / 6;
-        columns += 1 + v % 6;
+        rows = (rows + 1 + v / 6) % 6;
+        columns = (columns + 1 + v % 6) % 6;
     }
-    // Sums that are multiples of 6 stand for row or column 6.
-    const unsigned r = rows % 6 == 0 ? 6 : rows % 6;
-    const unsigned c = columns % 6 == 0 ? 6 : columns % 6;
+    const unsigned r = rows == 0 ? 6 : rows;
+    const unsigned c = columns == 0 ? 6 : columns;
     return static_cast<std::uint8_t>(6 * (r - 1) + (c - 1));
 }
 
