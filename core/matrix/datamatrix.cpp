@@ -3,6 +3,10 @@
 #include "core/matrix/datamatrix.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/families.h"
@@ -62,6 +66,75 @@ std::optional<std::size_t> choose_datamatrix_size(std::size_t codewords, bool re
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::size_t MAX_BLOCK_CHECKS = 68;  // 48x48, 104x104 and 120x120
+
+// Eight bytes as one word, the first byte lowest, whatever the machine's byte order.
+std::uint64_t load_le64(const std::uint8_t* bytes) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    return x;
+}
+
+// The remainder of each block by the shift-register form of the division: every data codeword
+// shifts the register by one codeword and adds f * g(x) for the feedback f. With the 256 rows
+// f * g(x) at hand, each step is a few word operations instead of e field products. Equal,
+// codeword for codeword, to rs_encode_gf256 with first root 1, from which the generator comes.
+// Registers and rows hold 8 codewords a word, the first codeword lowest.
+class BlockCheckEncoder {
+public:
+    explicit BlockCheckEncoder(std::size_t e) : e_(e), words_((e + 7) / 8) {
+        // g(x) without its leading 1: the checks of the one-codeword message 1 are
+        // x^e mod g(x) = g(x) - x^e. The other rows follow by linearity.
+        const std::uint8_t one[1] = {1};
+        const std::vector<std::uint8_t> g = rs_encode_gf256(GF256_12D, one, e, 1);
+        std::fill_n(rows_[0], ROW_WORDS, std::uint64_t{0});
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            std::array<std::uint8_t, 8 * ROW_WORDS> bytes{};
+            for (std::size_t j = 0; j < e; ++j) bytes[j] = GF256_12D.mul(static_cast<std::uint8_t>(1u << bit), g[j]);
+            for (std::size_t w = 0; w < ROW_WORDS; ++w) rows_[1u << bit][w] = load_le64(bytes.data() + 8 * w);
+        }
+        for (unsigned f = 3; f < 256; ++f) {
+            const unsigned low = f & (0u - f);
+            if (low == f) continue;
+            for (std::size_t w = 0; w < ROW_WORDS; ++w) rows_[f][w] = rows_[low][w] ^ rows_[f ^ low][w];
+        }
+    }
+
+    // Check codeword j of the block taking every `step`-th data codeword from `first`
+    // goes to out[j * step].
+    void encode(const std::uint8_t* data, std::size_t first, std::size_t count, std::size_t step,
+                std::uint8_t* out) const {
+        std::uint64_t reg[ROW_WORDS + 1] = {};  // the spare top word stays 0
+        for (std::size_t i = 0, at = first; i < count; ++i, at += step) {
+            const std::uint64_t* row = rows_[(data[at] ^ reg[0]) & 0xFF];
+            for (std::size_t w = 0; w < words_; ++w) reg[w] = ((reg[w] >> 8) | (reg[w + 1] << 56)) ^ row[w];
+        }
+        for (std::size_t j = 0; j < e_; ++j) out[j * step] = static_cast<std::uint8_t>(reg[j / 8] >> (8 * (j % 8)));
+    }
+
+private:
+    static constexpr std::size_t ROW_WORDS = (MAX_BLOCK_CHECKS + 7) / 8;
+
+    std::size_t e_;
+    std::size_t words_;
+    std::uint64_t rows_[256][ROW_WORDS];
+};
+
+// One encoder per check count, built on first use and shared by every thread afterwards
+// (at most 16 distinct counts of 18 KiB each).
+const BlockCheckEncoder& block_check_encoder(std::size_t e) {
+    static std::array<std::once_flag, MAX_BLOCK_CHECKS + 1> once;
+    static std::array<std::unique_ptr<const BlockCheckEncoder>, MAX_BLOCK_CHECKS + 1> encoders;
+    if (e == 0 || e > MAX_BLOCK_CHECKS) internal_failure("Data Matrix block check count out of range");
+    std::call_once(once[e], [e] { encoders[e] = std::make_unique<const BlockCheckEncoder>(e); });
+    return *encoders[e];
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint8_t> codewords,
                                                           const DataMatrixSize& size) {
     const std::size_t data_count = size.data_codewords;
@@ -70,17 +143,15 @@ std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint
     if (codewords.size() < data_count) codewords.push_back(CW_PAD);
     while (codewords.size() < data_count) codewords.push_back(randomised_pad(codewords.size() + 1));
 
-    // Block k takes every b-th data codeword from k; its checks interleave the same way.
+    // Block k takes every b-th data codeword from k; its check codeword j goes to
+    // data_count + k + j*b, interleaved the same way.
     const std::size_t b = size.blocks;
     const std::size_t e = size.ec_codewords / b;
     codewords.resize(data_count + size.ec_codewords);
-    std::vector<std::uint8_t> block;
-    block.reserve(data_count / b + 1);
+    const BlockCheckEncoder& encoder = block_check_encoder(e);
     for (std::size_t k = 0; k < b; ++k) {
-        block.clear();
-        for (std::size_t i = k; i < data_count; i += b) block.push_back(codewords[i]);
-        const std::vector<std::uint8_t> check = rs_encode_gf256(GF256_12D, block, e, 1);
-        for (std::size_t j = 0; j < e; ++j) codewords[data_count + k + j * b] = check[j];
+        const std::size_t count = (data_count - k + b - 1) / b;
+        encoder.encode(codewords.data(), k, count, b, codewords.data() + data_count + k);
     }
     return codewords;
 }
@@ -133,6 +204,22 @@ std::array<Cell, 8> corner_shape(int shape, int nrow, int ncol) {
 }  // namespace
 
 void place_datamatrix_codeword(DataMatrixMapping& m, int r, int c, std::uint8_t cw) {
+    if (r >= 2 && c >= 2) {
+        // Clear of the top and left edges: no cell wraps, and a bit is its cell's state.
+        static_assert(DataMatrixMapping::LIGHT == 0 && DataMatrixMapping::DARK == 1);
+        std::uint8_t* above = &m.at(r - 2, c - 2);
+        std::uint8_t* middle = above + m.columns;
+        std::uint8_t* own = middle + m.columns;
+        above[0] = (cw >> 7) & 1;
+        above[1] = (cw >> 6) & 1;
+        middle[0] = (cw >> 5) & 1;
+        middle[1] = (cw >> 4) & 1;
+        middle[2] = (cw >> 3) & 1;
+        own[0] = (cw >> 2) & 1;
+        own[1] = (cw >> 1) & 1;
+        own[2] = cw & 1;
+        return;
+    }
     place_bit(m, r - 2, c - 2, cw & 0x80);
     place_bit(m, r - 2, c - 1, cw & 0x40);
     place_bit(m, r - 1, c - 2, cw & 0x20);
@@ -191,10 +278,21 @@ DataMatrixMapping place_datamatrix_stream(std::span<const std::uint8_t> stream, 
     return m;
 }
 
+namespace {
+
+// Bit 0 of each of 8 bytes (the first byte lowest), gathered into one byte: the multiplier
+// moves byte i's bit to bit 56 + i without carries between the partial products.
+std::uint64_t gather_low_bits(const std::uint8_t* bytes) {
+    return ((load_le64(bytes) & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+}
+
+}  // namespace
+
 BitMatrix draw_datamatrix_grid(const DataMatrixMapping& m, const DataMatrixSize& size) {
     const std::size_t width = size.columns;
     const std::size_t frame_rows = size.region_rows + 2u;
-    const std::size_t region_bands = size.mapping_columns / size.region_columns;
+    const std::size_t region_columns = size.region_columns;
+    const std::size_t region_bands = size.mapping_columns / region_columns;
     BitMatrix grid(width, size.rows);
     const std::size_t wpr = grid.words_per_row;
     const std::uint64_t tail = (width % 64) ? (std::uint64_t{1} << (width % 64)) - 1 : ~std::uint64_t{0};
@@ -202,7 +300,7 @@ BitMatrix draw_datamatrix_grid(const DataMatrixMapping& m, const DataMatrixSize&
     for (std::size_t y = 0; y < size.rows; ++y) {
         std::uint64_t* row = grid.row(y);
         const std::size_t band = y / frame_rows;
-        const std::size_t ry = y % frame_rows;
+        const std::size_t ry = y - band * frame_rows;
         if (ry == 0 || ry == frame_rows - 1) {
             // Top clock track: dark at even columns (every frame is an even number of
             // modules wide, so the pattern runs straight across); bottom finder: all dark.
@@ -211,17 +309,36 @@ BitMatrix draw_datamatrix_grid(const DataMatrixMapping& m, const DataMatrixSize&
             row[wpr - 1] &= tail;
             continue;
         }
+        // Modules gather in a register word, 1 to 8 at a time, stored once full.
+        std::uint64_t word = 0;
+        unsigned used = 0;
+        auto put = [&](std::uint64_t bits, unsigned n) {
+            word |= bits << used;
+            used += n;
+            if (used >= 64) {
+                *row++ = word;
+                used -= 64;
+                word = bits >> (n - used);
+            }
+        };
         const std::uint8_t* cells = m.cells.data() + (band * size.region_rows + ry - 1) * m.columns;
-        const bool clock_dark = ry % 2 == 1;
-        std::size_t x = 0;
+        const std::uint8_t* end = m.cells.data() + m.cells.size();
         for (std::size_t j = 0; j < region_bands; ++j) {
-            row[x >> 6] |= std::uint64_t{1} << (x & 63);  // left finder
-            ++x;
-            for (std::size_t c = 0; c < size.region_columns; ++c, ++x)
-                row[x >> 6] |= std::uint64_t{*cells++ == DataMatrixMapping::DARK} << (x & 63);
-            if (clock_dark) row[x >> 6] |= std::uint64_t{1} << (x & 63);  // right clock track
-            ++x;
+            put(1, 1);  // left finder
+            for (std::size_t c = 0; c < region_columns; c += 8) {
+                const unsigned n = static_cast<unsigned>(std::min<std::size_t>(8, region_columns - c));
+                const std::uint8_t* eight = cells + c;
+                std::array<std::uint8_t, 8> last{};
+                if (eight + 8 > end) {  // the matrix's last cells: read no further than its end
+                    std::copy(eight, end, last.begin());
+                    eight = last.data();
+                }
+                put(gather_low_bits(eight) & ((1u << n) - 1), n);
+            }
+            cells += region_columns;
+            put(ry % 2, 1);  // right clock track
         }
+        if (used != 0) *row = word;
     }
     return grid;
 }
