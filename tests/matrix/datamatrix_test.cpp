@@ -54,7 +54,9 @@ TEST(DataMatrixAscii, EncodesDigitPairsBytesShiftsAndFnc1) {
         {"GS in GS1 mode", "10A\x1D" "21B", true, {232, 140, 66, 232, 151, 67}},
         {"byte 128 and 255", "\x80\xFF", false, {235, 1, 235, 128}},
         {"two-byte UTF-8", "\xC3\xA9", false, {235, 68, 235, 42}},
-        {"GS1 starts with FNC1", "0109506000134352", true, {232, 131, 139, 180, 190, 130, 143, 173, 182}},
+        // (01)09506000134352(17)271231 joined: FNC1 first, none after the fixed-length AI 01.
+        {"GS1 element string", "010950600013435217271231", true,
+         {232, 131, 139, 180, 190, 130, 143, 173, 182, 147, 157, 142, 161}},
     };
     for (const AsciiCase& c : cases) EXPECT_EQ(encode_datamatrix_ascii(c.data, c.gs1), c.expected) << c.name;
 }
