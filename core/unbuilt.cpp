@@ -24,8 +24,5 @@ Result<Symbol> encode_pdf417_family(Symbology s, std::string_view, const EncodeO
 Result<Symbol> encode_codablock_f(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::CodablockF));
 }
-Result<Symbol> encode_postal_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
-}
 
 }  // namespace orvantis
