@@ -15,9 +15,6 @@ Result<Symbol> encode_aztec_family(Symbology s, std::string_view, const EncodeOp
 Result<Symbol> encode_maxicode(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::Maxicode));
 }
-Result<Symbol> encode_dotcode(std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(Symbology::Dotcode));
-}
 Result<Symbol> encode_pdf417_family(Symbology s, std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(s));
 }
