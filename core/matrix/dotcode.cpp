@@ -397,8 +397,19 @@ void check_grid(std::size_t w, std::size_t h, std::size_t cells) {
     if (w < 5 || h < 5 || (w + h) % 2 == 0 || cells != w * h) internal_failure("DotCode grid of the wrong shape");
 }
 
-// GF(113) is the integers modulo the prime 113.
-unsigned gf_mul(unsigned a, unsigned b) { return a * b % GF; }
+// GF(113) is the integers modulo the prime 113; products come from a table so the
+// check-word loop divides nothing.
+constexpr auto GF_PRODUCTS = [] {
+    std::array<std::array<std::uint8_t, GF>, GF> t{};
+    for (unsigned a = 0; a < GF; ++a)
+        for (unsigned b = 0; b < GF; ++b) t[a][b] = static_cast<std::uint8_t>(a * b % GF);
+    return t;
+}();
+
+unsigned gf_mul(unsigned a, unsigned b) { return GF_PRODUCTS[a][b]; }
+// Branch-free: the operands are random, so a branch would miss half the time.
+unsigned gf_sub(unsigned a, unsigned b) { return a - b + (GF & (0u - static_cast<unsigned>(a < b))); }
+unsigned gf_add(unsigned a, unsigned b) { return gf_sub(a, GF - b); }
 
 // Product of (x - 3^i), i = 1..k, highest degree first; g[0] = 1.
 void build_generator(std::size_t k, std::vector<unsigned>& g) {
@@ -407,7 +418,7 @@ void build_generator(std::size_t k, std::vector<unsigned>& g) {
     for (std::size_t i = 1; i <= k; ++i) {
         root = gf_mul(root, 3);
         g.push_back(0);
-        for (std::size_t j = g.size() - 1; j > 0; --j) g[j] = (g[j] + GF - gf_mul(root, g[j - 1])) % GF;
+        for (std::size_t j = g.size() - 1; j > 0; --j) g[j] = gf_sub(g[j], gf_mul(root, g[j - 1]));
     }
 }
 
@@ -519,7 +530,7 @@ void apply_dotcode_mask_and_rs(unsigned mask, std::span<const std::uint8_t> data
     std::vector<unsigned> remainder;
     std::size_t generator_degree = std::numeric_limits<std::size_t>::max();
     for (std::size_t s = 0; s < blocks; ++s) {
-        const std::size_t block_data = (data_length - s + blocks - 1) / blocks;
+        const std::size_t block_data = s < data_length ? (data_length - s + blocks - 1) / blocks : 0;
         const std::size_t block_total = (total - s + blocks - 1) / blocks;
         const std::size_t k = block_total - block_data;
         if (k != generator_degree) {
@@ -529,12 +540,11 @@ void apply_dotcode_mask_and_rs(unsigned mask, std::span<const std::uint8_t> data
         // D(x) * x^k mod g(x), the first data value at the highest degree.
         remainder.assign(k + 1, 0);
         for (std::size_t i = 0; i < block_data && k > 0; ++i) {
-            const unsigned feedback = (out[s + i * blocks] + remainder[0]) % GF;
-            for (std::size_t j = 0; j < k; ++j)
-                remainder[j] = (remainder[j + 1] + GF - gf_mul(feedback, generator[j + 1])) % GF;
+            const auto& times_feedback = GF_PRODUCTS[gf_add(out[s + i * blocks], remainder[0])];
+            for (std::size_t j = 0; j < k; ++j) remainder[j] = gf_sub(remainder[j + 1], times_feedback[generator[j + 1]]);
         }
         for (std::size_t j = 0; j < k; ++j)
-            out[s + (block_data + j) * blocks] = static_cast<std::uint8_t>((GF - remainder[j]) % GF);
+            out[s + (block_data + j) * blocks] = static_cast<std::uint8_t>(gf_sub(0, remainder[j]));
     }
 }
 
@@ -640,21 +650,35 @@ std::int64_t score_dotcode_mask(std::span<const std::uint8_t> dots, std::size_t 
     }
     if (run > 0) penalty = add_saturating(penalty, pow_saturating(static_cast<Score>(h), run));
 
-    // Lonely positions: no diagonal neighbour, and either empty or a dot with no dot two steps away.
+    // Lonely positions: no diagonal neighbour, and either empty or a dot with no dot two steps
+    // away. Cells two or more steps from every edge take the unchecked path.
+    const auto lonely_at = [&](std::size_t x, std::size_t y) {
+        const bool up = y > 0;
+        const bool down = y + 1 < h;
+        const bool lft = x > 0;
+        const bool rgt = x + 1 < w;
+        if ((up && lft && at(x - 1, y - 1)) || (up && rgt && at(x + 1, y - 1)) || (down && lft && at(x - 1, y + 1)) ||
+            (down && rgt && at(x + 1, y + 1)))
+            return false;
+        return !at(x, y) || !((x >= 2 && at(x - 2, y)) || (x + 2 < w && at(x + 2, y)) || (y >= 2 && at(x, y - 2)) ||
+                              (y + 2 < h && at(x, y + 2)));
+    };
     Score lonely = 0;
     for (std::size_t y = 0; y < h; ++y) {
-        for (std::size_t x = y % 2; x < w; x += 2) {
-            const bool up = y > 0;
-            const bool down = y + 1 < h;
-            const bool lft = x > 0;
-            const bool rgt = x + 1 < w;
-            if ((up && lft && at(x - 1, y - 1)) || (up && rgt && at(x + 1, y - 1)) || (down && lft && at(x - 1, y + 1)) ||
-                (down && rgt && at(x + 1, y + 1)))
-                continue;
-            if (at(x, y) && ((x >= 2 && at(x - 2, y)) || (x + 2 < w && at(x + 2, y)) || (y >= 2 && at(x, y - 2)) ||
-                             (y + 2 < h && at(x, y + 2))))
-                continue;
-            ++lonely;
+        const bool inner_row = y >= 2 && y + 2 < h;
+        std::size_t x = y % 2;
+        for (; x < w && (!inner_row || x < 2); x += 2) lonely += lonely_at(x, y);
+        if (inner_row) {
+            const std::uint8_t* r = dots.data() + y * w;
+            const std::uint8_t* u = r - w;
+            const std::uint8_t* d = r + w;
+            const std::uint8_t* u2 = u - w;
+            const std::uint8_t* d2 = d + w;
+            for (; x + 2 < w; x += 2) {
+                if (u[x - 1] | u[x + 1] | d[x - 1] | d[x + 1]) continue;
+                lonely += !r[x] || !(r[x - 2] | r[x + 2] | u2[x] | d2[x]);
+            }
+            for (; x < w; x += 2) lonely += lonely_at(x, y);
         }
     }
     return sub_saturating(sub_saturating(edge_value, penalty), mul_saturating(lonely, lonely));
