@@ -149,7 +149,8 @@ ORVANTIS_API char* orvantis_version_label(const OrvantisHandle* handle) {
     if (!handle) return nullptr;
     const std::string& label = handle->symbol.version_label;
     auto* copy = static_cast<char*>(std::malloc(label.size() + 1));
-    if (!copy) std::abort();  // out of memory ends the process, as everywhere else
+    // Out of memory: no text rather than ending the host process.
+    if (!copy) return nullptr;
     std::memcpy(copy, label.c_str(), label.size() + 1);
     return copy;
 }
@@ -157,10 +158,15 @@ ORVANTIS_API char* orvantis_version_label(const OrvantisHandle* handle) {
 ORVANTIS_API uint32_t orvantis_symbology_count(void) { return static_cast<uint32_t>(SYMBOLOGIES.size()); }
 
 ORVANTIS_API OrvantisBuffer orvantis_list_symbologies_json(void) {
-    std::string json;
-    json.reserve(8192);
-    write_symbology_listing_json(json);
-    return make_buffer(json, 0, 0, 0);
+    // Only an allocation can fail here; it must not unwind into C frames.
+    try {
+        std::string json;
+        json.reserve(8192);
+        write_symbology_listing_json(json);
+        return make_buffer(json, 0, 0, 0);
+    } catch (...) {
+        return failed_buffer(-99);
+    }
 }
 
 ORVANTIS_API const char* orvantis_version(void) { return "1.0.0+" ORVANTIS_BUILD_TAG; }

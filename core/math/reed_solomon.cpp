@@ -1,0 +1,143 @@
+// Galois-field tables and Reed-Solomon check symbols (systematic encoding by
+// polynomial division, as in ISO/IEC 18004 7.5.2, ISO/IEC 16022 and ISO/IEC 15438).
+#include "core/math/reed_solomon.h"
+
+#include "core/error.h"
+
+namespace orvantis {
+
+namespace {
+
+constexpr Gf256Tables make_gf256_tables(unsigned poly) {
+    Gf256Tables t{};
+    unsigned x = 1;
+    for (unsigned i = 0; i < 255; ++i) {
+        t.exp[i] = static_cast<std::uint8_t>(x);
+        t.exp[i + 255] = static_cast<std::uint8_t>(x);
+        t.log[x] = static_cast<std::uint8_t>(i);
+        x <<= 1;
+        if (x >= 256) x ^= poly;
+    }
+    t.exp[510] = t.exp[0];
+    t.exp[511] = t.exp[1];
+    t.log[0] = 0;
+    return t;
+}
+
+// Generator polynomial coefficients, leading (x^n) first, turned into
+// logarithms so that the division needs one table look-up per step.
+// `zero` marks a zero coefficient (no logarithm).
+template <typename Sym, typename Log, typename Exp>
+void build_generator_logs(std::vector<Sym>& g, std::size_t n, unsigned first, unsigned order, const Log& log,
+                          const Exp& exp, Sym zero) {
+    g.assign(n + 1, 0);
+    g[0] = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned root_log = static_cast<unsigned>((first + i) % order);
+        for (std::size_t j = i + 1; j >= 1; --j) {
+            const Sym prev = g[j - 1];
+            if (prev != 0) g[j] ^= static_cast<Sym>(exp[log[prev] + root_log]);
+        }
+    }
+    for (std::size_t j = 1; j <= n; ++j) g[j] = g[j] == 0 ? zero : static_cast<Sym>(log[g[j]]);
+}
+
+// Remainder of data(x)·x^n divided by g(x), highest degree first.
+template <typename Sym, typename Log, typename Exp>
+void divide(std::vector<Sym>& r, std::span<const Sym> data, const std::vector<Sym>& glog, std::size_t n,
+            const Log& log, const Exp& exp, Sym zero) {
+    r.assign(n, 0);
+    if (n == 0) return;
+    Sym* rem = r.data();
+    const Sym* gl = glog.data();
+    for (const Sym d : data) {
+        const Sym f = static_cast<Sym>(d ^ rem[0]);
+        if (f == 0) {
+            for (std::size_t j = 1; j < n; ++j) rem[j - 1] = rem[j];
+            rem[n - 1] = 0;
+            continue;
+        }
+        const unsigned lf = log[f];
+        for (std::size_t j = 1; j < n; ++j) {
+            rem[j - 1] = gl[j] == zero ? rem[j] : static_cast<Sym>(rem[j] ^ exp[lf + gl[j]]);
+        }
+        rem[n - 1] = gl[n] == zero ? 0 : static_cast<Sym>(exp[lf + gl[n]]);
+    }
+}
+
+}  // namespace
+
+constinit const Gf256Tables GF256_11D = make_gf256_tables(0x11D);
+constinit const Gf256Tables GF256_12D = make_gf256_tables(0x12D);
+
+GaloisField build_galois_field(unsigned m, std::uint32_t poly) {
+    if (m < 1 || m > 16) internal_failure("Galois field bit count must be 1 to 16");
+    GaloisField field;
+    field.size = std::uint32_t{1} << m;
+    field.exp.assign(2 * static_cast<std::size_t>(field.size), 0);
+    field.log.assign(field.size, 0);
+    const std::uint32_t order = field.size - 1;
+    std::uint32_t x = 1;
+    for (std::uint32_t i = 0; i < order; ++i) {
+        if (i > 0 && x == 1) internal_failure("Galois field polynomial is not primitive");
+        field.exp[i] = static_cast<std::uint16_t>(x);
+        field.exp[order + i] = static_cast<std::uint16_t>(x);
+        field.log[x] = static_cast<std::uint16_t>(i);
+        x <<= 1;
+        if (x >= field.size) x ^= poly;
+        if (x >= field.size) internal_failure("Galois field polynomial has the wrong degree");
+    }
+    if (x != 1) internal_failure("Galois field polynomial is not primitive");
+    return field;
+}
+
+std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<const std::uint16_t> data,
+                                          std::size_t n, unsigned first_root) {
+    // Logarithms are below size - 1 <= 65535, so 0xFFFF never is one.
+    constexpr std::uint16_t ZERO = 0xFFFF;
+    std::vector<std::uint16_t> generator;
+    build_generator_logs(generator, n, first_root, field.size - 1, field.log.data(), field.exp.data(), ZERO);
+    std::vector<std::uint16_t> result;
+    divide(result, data, generator, n, field.log.data(), field.exp.data(), ZERO);
+    return result;
+}
+
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
+                                          std::size_t n, unsigned first_root) {
+    // Logarithms run 0..254, so 255 never is one.
+    constexpr std::uint8_t ZERO = 0xFF;
+    std::vector<std::uint8_t> generator;
+    build_generator_logs(generator, n, first_root, 255, tables.log.data(), tables.exp.data(), ZERO);
+    std::vector<std::uint8_t> result;
+    divide(result, data, generator, n, tables.log.data(), tables.exp.data(), ZERO);
+    return result;
+}
+
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
+                                                 std::uint32_t p, std::uint32_t base) {
+    // g(x) = (x - base^1)(x - base^2)...(x - base^n) mod p, leading coefficient first.
+    std::vector<std::uint32_t> g(n + 1, 0);
+    g[0] = 1;
+    std::uint32_t root = base;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::uint32_t c = root % p;
+        for (std::size_t j = i; j >= 1; --j) g[j] = (p + g[j] - (c * g[j - 1]) % p) % p;
+        root = base * c;
+    }
+    // Negated once here, so that each division step is a multiply-add.
+    for (std::size_t j = 1; j <= n; ++j) g[j] = (p - g[j]) % p;
+
+    std::vector<std::uint16_t> result(n, 0);
+    if (n == 0) return result;
+    // Remainder words stay below p; each step is below p*p + p < 2^32 for a 16-bit p.
+    std::uint16_t* r = result.data();
+    for (const std::uint16_t d : data) {
+        const std::uint32_t f = (d + r[0]) % p;
+        for (std::size_t j = 1; j < n; ++j) r[j - 1] = static_cast<std::uint16_t>((r[j] + f * g[j]) % p);
+        r[n - 1] = static_cast<std::uint16_t>((f * g[n]) % p);
+    }
+    for (std::size_t j = 0; j < n; ++j) r[j] = static_cast<std::uint16_t>((p - r[j]) % p);
+    return result;
+}
+
+}  // namespace orvantis

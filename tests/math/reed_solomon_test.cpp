@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/error.h"
+#include "core/math/reed_solomon.h"
+
+namespace orvantis {
+namespace {
+
+TEST(GaloisField, BuildsDoubledExpCycleAndLog) {
+    const GaloisField f = build_galois_field(4, 0x13);
+    ASSERT_EQ(f.size, 16u);
+    ASSERT_EQ(f.exp.size(), 32u);
+    ASSERT_EQ(f.log.size(), 16u);
+    const std::vector<std::uint16_t> cycle = {1, 2, 4, 8, 3, 6, 12, 11, 5, 10, 7, 14, 15, 13, 9};
+    for (std::size_t i = 0; i < 30; ++i) EXPECT_EQ(f.exp[i], cycle[i % 15]) << i;
+    EXPECT_EQ(f.exp[30], 0);
+    EXPECT_EQ(f.exp[31], 0);
+    EXPECT_EQ(f.log[0], 0);
+    EXPECT_EQ(f.log[1], 0);
+    EXPECT_EQ(f.log[2], 1);
+    EXPECT_EQ(f.log[3], 4);
+}
+
+// Every field the encoders build: log inverts exp over all non-zero elements.
+TEST(GaloisField, EncoderFieldsAreConsistent) {
+    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13}, {5, 0x25}, {6, 0x43}, {8, 0x12D}, {10, 0x409},
+                                                         {12, 0x1069}};
+    for (const auto& [m, poly] : fields) {
+        const GaloisField f = build_galois_field(m, poly);
+        ASSERT_EQ(f.size, 1u << m);
+        for (std::uint32_t i = 0; i + 1 < f.size; ++i) ASSERT_EQ(f.log[f.exp[i]], i) << m;
+        EXPECT_EQ(f.mul(static_cast<std::uint16_t>(f.size - 1), 0), 0);
+    }
+}
+
+TEST(GaloisField, RejectsAPolynomialThatIsNotPrimitive) {
+    // x^4 + x^3 + x^2 + x + 1 has order 5, not 15.
+    EXPECT_THROW(build_galois_field(4, 0x1F), InternalError);
+    EXPECT_THROW(build_galois_field(17, 0x20009), InternalError);
+}
+
+TEST(Gf256Tables, AreTheTablesOfTheirPolynomials) {
+    const std::pair<const Gf256Tables*, unsigned> tables[] = {{&GF256_11D, 0x11D}, {&GF256_12D, 0x12D}};
+    for (const auto& [t, poly] : tables) {
+        unsigned x = 1;
+        for (unsigned i = 0; i < 512; ++i) {
+            EXPECT_EQ(t->exp[i], t->exp[i % 255]) << i;
+            if (i < 255) {
+                EXPECT_EQ(t->exp[i], x) << poly << " " << i;
+                EXPECT_EQ(t->log[x], i);
+                x <<= 1;
+                if (x >= 256) x ^= poly;
+            }
+        }
+        EXPECT_EQ(t->exp[510], 1);
+        EXPECT_EQ(t->exp[511], 2);
+        EXPECT_EQ(t->log[0], 0);
+    }
+}
+
+struct Gf256Case {
+    const char* name;
+    const Gf256Tables* tables;
+    unsigned first_root;
+    std::vector<std::uint8_t> data;
+    std::size_t n;
+    std::vector<std::uint8_t> check;
+};
+
+TEST(ReedSolomon, Gf256Vectors) {
+    const Gf256Case cases[] = {
+        {"QR 1-M", &GF256_11D, 0, {32, 91, 11, 120, 209, 114, 220, 77, 67, 64, 236, 17, 236, 17, 236, 17}, 10,
+         {196, 35, 39, 119, 235, 215, 231, 226, 93, 23}},
+        {"Data Matrix 123456", &GF256_12D, 1, {142, 164, 186}, 5, {114, 25, 5, 88, 102}},
+        {"single zero", &GF256_11D, 0, {0}, 7, {0, 0, 0, 0, 0, 0, 0}},
+        {"no data", &GF256_12D, 1, {}, 3, {0, 0, 0}},
+        {"no check symbols", &GF256_11D, 0, {1, 2, 3}, 0, {}},
+    };
+    for (const Gf256Case& c : cases) EXPECT_EQ(rs_encode_gf256(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
+}
+
+TEST(ReedSolomon, Gf2mMatchesGf256OverTheSameField) {
+    const GaloisField f = build_galois_field(8, 0x12D);
+    const std::vector<std::uint16_t> data = {142, 164, 186};
+    EXPECT_EQ(rs_encode_gf2m(f, data, 5, 1), (std::vector<std::uint16_t>{114, 25, 5, 88, 102}));
+    EXPECT_EQ(rs_encode_gf2m(f, std::vector<std::uint16_t>{0}, 4, 1), (std::vector<std::uint16_t>(4, 0)));
+    EXPECT_TRUE(rs_encode_gf2m(f, data, 0, 1).empty());
+
+    // Longer blocks agree byte for byte with the constant-table encoder, for both first roots.
+    const GaloisField qr = build_galois_field(8, 0x11D);
+    std::vector<std::uint8_t> bytes(60);
+    std::vector<std::uint16_t> words(60);
+    for (std::size_t i = 0; i < bytes.size(); ++i) words[i] = bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (unsigned first : {0u, 1u}) {
+        const auto a = rs_encode_gf256(GF256_11D, bytes, 30, first);
+        const auto b = rs_encode_gf2m(qr, words, 30, first);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << first << " " << i;
+    }
+}
+
+// Appending the check symbols gives a codeword whose syndromes at the generator
+// roots vanish: the property every decoder relies on.
+TEST(ReedSolomon, Gf2mCodewordsHaveZeroSyndromes) {
+    const GaloisField f = build_galois_field(6, 0x43);
+    std::vector<std::uint16_t> codeword = {1, 62, 0, 17, 33, 63, 5};
+    const std::size_t n = 10;
+    const auto check = rs_encode_gf2m(f, codeword, n, 1);
+    codeword.insert(codeword.end(), check.begin(), check.end());
+    for (unsigned i = 1; i <= n; ++i) {
+        std::uint16_t s = 0;  // Horner at alpha^i, highest degree first
+        for (std::uint16_t c : codeword) s = static_cast<std::uint16_t>(f.mul(s, f.exp[i]) ^ c);
+        EXPECT_EQ(s, 0) << i;
+    }
+}
+
+TEST(ReedSolomon, PrimeFieldVectors) {
+    const std::vector<std::uint16_t> data = {5, 453, 178, 121, 239};
+    EXPECT_EQ(rs_encode_prime_field(data, 4, 929, 3), (std::vector<std::uint16_t>{452, 327, 657, 619}));
+    EXPECT_EQ(rs_encode_prime_field(std::vector<std::uint16_t>{0}, 4, 929, 3), (std::vector<std::uint16_t>(4, 0)));
+    EXPECT_EQ(rs_encode_prime_field({}, 3, 929, 3), (std::vector<std::uint16_t>(3, 0)));
+    EXPECT_TRUE(rs_encode_prime_field(data, 0, 929, 3).empty());
+}
+
+// The generator shows through the check words of the data "1": x^n mod g(x)
+// is -(g[1] x^(n-1) + ... + g[n]), and the result is its complement.
+TEST(ReedSolomon, PrimeFieldGeneratorCoefficients) {
+    const std::vector<std::uint16_t> one = {1};
+    EXPECT_EQ(rs_encode_prime_field(one, 4, 929, 3), (std::vector<std::uint16_t>{809, 723, 568, 522}));
+    EXPECT_EQ(rs_encode_prime_field(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
+}
+
+}  // namespace
+}  // namespace orvantis
