@@ -54,6 +54,19 @@ constexpr MaskRows build_mask_rows() {
 
 constexpr MaskRows QR_MASK_ROWS = build_mask_rows();
 
+// ISO/IEC 18004, 7.9.1: BCH(15,5) with generator 0x537, masked with 0x5412.
+constexpr std::array<std::array<std::uint32_t, 8>, 4> build_format_words() {
+    std::array<std::array<std::uint32_t, 8>, 4> words{};
+    for (unsigned level = 0; level < 4; ++level)
+        for (unsigned mask = 0; mask < 8; ++mask) {
+            const std::uint32_t data = QR_FORMAT_EC_BITS[level] * 8 + mask;
+            words[level][mask] = ((data << 10) | gf2_remainder(data << 10, 0x537)) ^ 0x5412;
+        }
+    return words;
+}
+
+constexpr auto QR_FORMAT_WORDS = build_format_words();
+
 std::size_t count_bits(QrMode mode, unsigned version) {
     const unsigned group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
     static constexpr std::uint8_t BITS[3][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}};
@@ -62,6 +75,19 @@ std::size_t count_bits(QrMode mode, unsigned version) {
 
 std::size_t eci_bits(std::uint32_t designator) {
     return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24;
+}
+
+// Bits set in a word. Inlined arithmetic where the target has no population-count
+// instruction, since the library call would dominate mask scoring.
+inline std::uint32_t count_ones(std::uint64_t x) {
+#if defined(__POPCNT__)
+    return static_cast<std::uint32_t>(std::popcount(x));
+#else
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+#endif
 }
 
 // Bit x of the result is bit x + k of the row (1 <= k <= 63); bits past the row are 0.
@@ -112,7 +138,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
             same[i] = ~(r[i] ^ s1[i]) & starts2[i];
             core[i] = r[i] & ~s1[i] & s2[i] & s3[i] & s4[i] & ~s5[i] & s6[i];
             light[i] = ~(r[i] | s1[i] | s2[i] | s3[i]);
-            dark += static_cast<std::uint32_t>(std::popcount(r[i]));
+            dark += count_ones(r[i]);
         }
         // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start.
         const Words e1 = shift_down<W>(same, 1), e2 = shift_down<W>(same, 2), e3 = shift_down<W>(same, 3);
@@ -121,10 +147,11 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t i = 0; i < W; ++i) five[i] = same[i] & e1[i] & e2[i] & e3[i] & starts5[i];
         for (std::size_t i = 0; i < W; ++i) {
             const std::uint64_t before = (five[i] << 1) | (i > 0 ? five[i - 1] >> 63 : 0);
-            n1 += static_cast<std::uint32_t>(std::popcount(five[i]) + 2 * std::popcount(five[i] & ~before));
+            n1 += count_ones(five[i]) + 2 * count_ones(five[i] & ~before);
             // N3: 1011101 followed by four light, or four light followed by 1011101.
-            n3 += static_cast<std::uint32_t>(std::popcount(core[i] & light7[i] & starts11[i]) +
-                                              std::popcount(light[i] & core4[i] & starts11[i]));
+            const std::uint64_t hits_a = core[i] & light7[i] & starts11[i];
+            const std::uint64_t hits_b = light[i] & core4[i] & starts11[i];
+            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
         }
         if (y + 1 == size) break;
         // N2: 2x2 blocks whose top-left corner is on this row.
@@ -133,7 +160,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t i = 0; i < W; ++i) vertical[i] = ~(r[i] ^ next[i]);
         const Words v1 = shift_down<W>(vertical, 1);
         for (std::size_t i = 0; i < W; ++i)
-            n2 += static_cast<std::uint32_t>(std::popcount(vertical[i] & v1[i] & same[i]));
+            n2 += count_ones(vertical[i] & v1[i] & same[i]);
         r = next;
     }
 
@@ -144,17 +171,18 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t y = 0; y + 5 <= size; ++y) {
             const std::uint64_t a = at(y), b = at(y + 1), c = at(y + 2), d = at(y + 3), e = at(y + 4);
             const std::uint64_t five = ~(a ^ b) & ~(b ^ c) & ~(c ^ d) & ~(d ^ e) & columns[i];
-            n1 += static_cast<std::uint32_t>(std::popcount(five) + 2 * std::popcount(five & ~previous_five));
+            n1 += count_ones(five) + 2 * count_ones(five & ~previous_five);
             previous_five = five;
         }
-        auto core_at = [&](std::size_t y) {
-            return at(y) & ~at(y + 1) & at(y + 2) & at(y + 3) & at(y + 4) & ~at(y + 5) & at(y + 6);
-        };
-        auto light_at = [&](std::size_t y) { return ~(at(y) | at(y + 1) | at(y + 2) | at(y + 3)); };
+        // N3 down the column: the 1011101 core and the four-light run starting at each row.
+        std::array<std::uint64_t, 177> core, light;  // rows past the last window stay unread
+        for (std::size_t y = 0; y + 7 <= size; ++y)
+            core[y] = at(y) & ~at(y + 1) & at(y + 2) & at(y + 3) & at(y + 4) & ~at(y + 5) & at(y + 6);
+        for (std::size_t y = 0; y + 4 <= size; ++y) light[y] = ~(at(y) | at(y + 1) | at(y + 2) | at(y + 3));
         for (std::size_t y = 0; y + 11 <= size; ++y) {
-            const std::uint64_t hits_a = core_at(y) & light_at(y + 7) & columns[i];
-            const std::uint64_t hits_b = light_at(y) & core_at(y + 4) & columns[i];
-            n3 += static_cast<std::uint32_t>(std::popcount(hits_a) + std::popcount(hits_b));
+            const std::uint64_t hits_a = core[y] & light[y + 7] & columns[i];
+            const std::uint64_t hits_b = light[y] & core[y + 4] & columns[i];
+            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
         }
     }
 
@@ -270,23 +298,42 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
 // downward, skipping the vertical timing column and every function module.
 void place_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
     const int size = static_cast<int>(g.modules.width);
-    const std::size_t total_bits = sequence.size() * 8;
-    std::size_t bit = 0;
+    const std::size_t wpr = g.modules.words_per_row;
+    const std::uint8_t* next = sequence.data();
+    const std::uint8_t* const end = next + sequence.size();
+    // The sequence streams through the top of `pending`; past its end, zero bits follow,
+    // which leave the remainder modules light. No branch depends on the module kind.
+    std::uint64_t pending = 0;
+    unsigned available = 0;
+    std::size_t taken = 0;
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == 6) right = 5;
         for (int step = 0; step < size; ++step) {
             const auto y = static_cast<std::size_t>(upward ? size - 1 - step : step);
-            for (int x : {right, right - 1}) {
-                const auto ux = static_cast<std::size_t>(x);
-                if (g.function_modules.get(ux, y) || bit == total_bits) continue;  // remainder bits stay light
-                if ((sequence[bit >> 3] >> (7 - (bit & 7))) & 1u) g.modules.set(ux, y);
-                ++bit;
+            const std::uint64_t* function_row = g.function_modules.words.data() + y * wpr;
+            std::uint64_t* row = g.modules.words.data() + y * wpr;
+            if (available < 2) {
+                while (available <= 56) {
+                    pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
+                    available += 8;
+                }
             }
+            // Right module first: it takes the top bit, the left one the next (ISO/IEC 18004, 7.7.3).
+            const auto xr = static_cast<std::size_t>(right), xl = xr - 1;
+            const unsigned data_r = static_cast<unsigned>(~function_row[xr / 64] >> (xr % 64)) & 1u;
+            const unsigned data_l = static_cast<unsigned>(~function_row[xl / 64] >> (xl % 64)) & 1u;
+            row[xr / 64] |= ((pending >> 63) & data_r) << (xr % 64);
+            row[xl / 64] |= ((pending >> (63 - data_r)) & data_l) << (xl % 64);
+            pending <<= data_r + data_l;
+            available -= data_r + data_l;
+            taken += data_r + data_l;
         }
         upward = !upward;
     }
-    if (bit != total_bits) internal_failure("QR codewords do not fit the data modules");
+    // Every codeword placed; at most 7 remainder modules (ISO/IEC 18004, table 1).
+    const std::size_t bits = sequence.size() * 8;
+    if (taken < bits || taken - bits > 7) internal_failure("QR codewords do not fit the data modules");
 }
 
 // Scores each mask on a scratch copy (data masked, format word of that mask in place)
@@ -426,13 +473,6 @@ void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data) {
     }
 }
 
-std::uint32_t gf2_remainder(std::uint32_t value, std::uint32_t generator) {
-    const int degree = std::bit_width(generator) - 1;
-    for (int b = 31; b >= degree; --b)
-        if ((value >> b) & 1u) value ^= generator << (b - degree);
-    return value;
-}
-
 unsigned qr_level_from_option(std::uint8_t ecc_level) {
     switch (ecc_level) {
     case 1: return 0;
@@ -467,10 +507,7 @@ void draw_qr_finder(BitMatrix& modules, BitMatrix& function_modules, int x, int 
         }
 }
 
-std::uint32_t qr_format_word(unsigned level, unsigned mask) {
-    const std::uint32_t data = QR_FORMAT_EC_BITS[level] * 8 + mask;
-    return ((data << 10) | gf2_remainder(data << 10, 0x537)) ^ 0x5412;
-}
+std::uint32_t qr_format_word(unsigned level, unsigned mask) { return QR_FORMAT_WORDS[level][mask & 7]; }
 
 std::uint32_t qr_version_word(unsigned version) {
     return (version << 12) | gf2_remainder(version << 12, 0x1F25);

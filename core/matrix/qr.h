@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,12 @@ private:
 void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data);
 
 // Remainder of `value` divided by `generator` over GF(2): the BCH check bits.
-std::uint32_t gf2_remainder(std::uint32_t value, std::uint32_t generator);
+constexpr std::uint32_t gf2_remainder(std::uint32_t value, std::uint32_t generator) {
+    const int degree = std::bit_width(generator) - 1;
+    for (int b = std::bit_width(value) - 1; b >= degree; --b)
+        if ((value >> b) & 1u) value ^= generator << (b - degree);
+    return value;
+}
 
 // Level index 0 L, 1 M, 2 Q, 3 H from the option: 1 L, 3 Q, 4 H, anything else M.
 unsigned qr_level_from_option(std::uint8_t ecc_level);
