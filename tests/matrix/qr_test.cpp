@@ -148,6 +148,28 @@ TEST(QrCode, ChoosesTheSmallestVersionThatHoldsTheSegment) {
     }
 }
 
+TEST(QrCode, LabelsNameVersionLevelSizeAndMask) {
+    struct Case {
+        Symbology symbology;
+        const char* payload;
+        std::uint8_t ecc_level;
+        const char* label;
+    };
+    const Case cases[] = {
+        {Symbology::Qr, "QR112", 3, "QR V1-Q (21x21, mask 3)"},
+        {Symbology::Qr, "HELLO WORLD", 3, "QR V1-Q (21x21, mask 6)"},
+        {Symbology::Qr, "https://www.orvantis.example/docs/qr-v2", 2, "QR V3-M (29x29, mask 3)"},
+        {Symbology::MicroQr, "12345", 2, "MicroQR M2 (13x13)"},
+        {Symbology::MicroQr, "a", 2, "MicroQR M4 (17x17)"},
+    };
+    for (const Case& c : cases) {
+        auto r = encode(c.symbology, c.payload, at_level(c.ecc_level));
+        ASSERT_TRUE(r.ok()) << c.payload;
+        EXPECT_EQ(r->version_label, c.label) << c.payload;
+        expect_round_trip(*r, c.payload, "]Q1", 4);
+    }
+}
+
 TEST(QrCode, LevelComesFromTheEccOption) {
     const char letters[] = {'M', 'L', 'M', 'Q', 'H'};
     for (std::uint8_t option = 0; option <= 4; ++option) {
