@@ -10,8 +10,9 @@ namespace orvantis {
 BitMatrix::BitMatrix(std::size_t w, std::size_t h) : width(w), height(h), words_per_row((w + 63) / 64) {
     // Option-driven sizes (bar heights up to 2^31-1) must not wrap or ask for an
     // impossible block; the C boundary turns this into a clean failure.
-    if (w > std::numeric_limits<std::size_t>::max() - 63 ||
-        (h != 0 && words_per_row > words.max_size() / h))
+    // No writer can draw a side above 2^31-1 modules, so such a grid is refused here.
+    constexpr std::size_t max_side = std::numeric_limits<std::int32_t>::max();
+    if (w > max_side || h > max_side || (h != 0 && words_per_row > words.max_size() / h))
         internal_failure("module grid too large");
     words.assign(words_per_row * h, 0);
 }

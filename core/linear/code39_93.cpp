@@ -1,10 +1,337 @@
-// Placeholder until the family's encoder lands.
+// The Code 39 / Code 93 family: Code 39, its Mod-43, Full ASCII, PZN, Code 32, HIBC and
+// LOGMARS forms, all drawn by build_code39_modules, and Code 93 with its C and K checks.
+#include "core/linear/code39_93.h"
+
+#include <cstddef>
+
 #include "core/families.h"
+#include "core/payloads.h"
+#include "core/text.h"
 
 namespace orvantis {
 
-Result<Symbol> encode_code39_93_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
+namespace {
+
+constexpr std::size_t CODE39_START_STOP = 43;
+constexpr std::size_t CODE93_START_STOP = 47;
+constexpr std::size_t CODE39_CHAR_MODULES = 12;
+constexpr std::size_t CODE93_CHAR_MODULES = 9;
+
+// CODE39_VALUES from the character set, so the two cannot disagree.
+constexpr std::array<std::uint8_t, 59> make_code39_values() {
+    std::array<std::uint8_t, 59> t{};
+    for (std::size_t v = 0; v < 43; ++v) t[static_cast<std::size_t>(CODE39_CHARSET[v] - 32)] = static_cast<std::uint8_t>(v);
+    return t;
+}
+
+// Full ASCII pairs of ISO/IEC 16388 (Annex: Full ASCII Code 39), indexed by character code.
+// A second character of 0 means the character stands for itself.
+using FullAsciiTable = std::array<std::array<char, 2>, 128>;
+
+constexpr FullAsciiTable make_full_ascii_table() {
+    FullAsciiTable t{};
+    auto shifted = [&](int from, int to, char shift, char first_letter) {
+        for (int c = from; c <= to; ++c) t[c] = {shift, static_cast<char>(first_letter + (c - from))};
+    };
+    for (int c = 0; c < 128; ++c) t[c] = {static_cast<char>(c), 0};
+    t[0] = {'%', 'U'};
+    shifted(1, 26, '$', 'A');
+    shifted(27, 31, '%', 'A');
+    shifted(33, 44, '/', 'A');  // ! " # $ % & ' ( ) * + ,
+    t['/'] = {'/', 'O'};
+    t[':'] = {'/', 'Z'};
+    shifted(59, 63, '%', 'F');  // ; < = > ?
+    t['@'] = {'%', 'V'};
+    shifted(91, 95, '%', 'K');  // [ \ ] ^ _
+    t['`'] = {'%', 'W'};
+    shifted(97, 122, '+', 'A');
+    shifted(123, 126, '%', 'P');  // { | } ~
+    t[127] = {'%', 'T'};
+    return t;
+}
+
+constexpr FullAsciiTable FULL_ASCII = make_full_ascii_table();
+
+// The Code 93 value of a shift character written '$', '%', '/' or '+' in the Full ASCII table.
+constexpr std::uint8_t code93_shift_value(char shift) {
+    switch (shift) {
+    case '$': return 43;
+    case '%': return 44;
+    case '/': return 45;
+    default: return 46;  // '+'
+    }
+}
+
+// Appends the element widths of one Code 39 character as modules, bar first.
+void append_code39_char(std::vector<std::uint8_t>& modules, std::size_t value) {
+    std::uint8_t colour = 1;
+    for (std::uint8_t width : CODE39_WIDTHS[value]) {
+        modules.insert(modules.end(), width, colour);
+        colour ^= 1;
+    }
+}
+
+void append_code93_pattern(std::vector<std::uint8_t>& modules, std::size_t value) {
+    const std::uint16_t pattern = CODE93_PATTERNS[value];
+    for (int bit = 8; bit >= 0; --bit) modules.push_back(static_cast<std::uint8_t>((pattern >> bit) & 1u));
+}
+
+// AIM USS-93 check value: weights 1..max_weight from the rightmost value, repeating.
+std::uint8_t code93_check(const std::vector<std::uint8_t>& values, std::size_t max_weight) {
+    std::size_t sum = 0;
+    const std::size_t n = values.size();
+    for (std::size_t i = 0; i < n; ++i) sum += values[n - 1 - i] * (i % max_weight + 1);
+    return static_cast<std::uint8_t>(sum % 47);
+}
+
+Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& options) {
+    std::vector<std::uint8_t> values;
+    values.reserve(2 * payload.size() + 2);
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(payload[i]);
+        if (byte >= 0x80) {
+            // Every earlier character was one byte, so the byte position is the character position.
+            std::size_t pos = i;
+            return EncodeError::invalid_character("Code 93", next_utf8(payload, pos), i);
+        }
+        if (byte == '%') {
+            values.push_back(42);
+        } else if (is_code39_no_percent_char(byte)) {
+            values.push_back(static_cast<std::uint8_t>(CODE39_VALUES_NO_PERCENT[byte - 32]));
+        } else {
+            const std::array<char, 2>& pair = FULL_ASCII[byte];
+            values.push_back(code93_shift_value(pair[0]));
+            values.push_back(static_cast<std::uint8_t>(pair[1] - 'A' + 10));
+        }
+    }
+    values.push_back(code93_check(values, 20));  // C
+    values.push_back(code93_check(values, 15));  // K
+
+    std::vector<std::uint8_t> modules;
+    modules.reserve(CODE93_CHAR_MODULES * (values.size() + 2) + 1);
+    append_code93_pattern(modules, CODE93_START_STOP);
+    for (std::uint8_t v : values) append_code93_pattern(modules, v);
+    append_code93_pattern(modules, CODE93_START_STOP);
+    modules.push_back(1);  // termination bar
+    return build_linear_symbol(Symbology::Code93, modules, std::string(payload), options);
+}
+
+Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& options) {
+    std::string data;
+    data.reserve(2 * payload.size());
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(payload[i]);
+        if (byte >= 0x80) {
+            std::size_t pos = i;  // as for Code 93: the byte position is the character position
+            return EncodeError::invalid_character("Code 39 Extended", next_utf8(payload, pos), i);
+        }
+        char pair[2];
+        data.append(pair, static_cast<std::size_t>(code39_full_ascii(byte, pair)));
+    }
+    Result<Code39Modules> built = build_code39_modules(data, false);
+    if (!built) return std::move(built).error();
+    return build_linear_symbol(Symbology::Code39Ext, built->modules, std::string(payload), options);
+}
+
+// Plain, Mod-43 and LOGMARS: upper-cased data between asterisks in the text.
+Result<Symbol> encode_code39_plain(Symbology symbology, std::string_view payload, bool with_check,
+                                   const EncodeOptions& options) {
+    Result<Code39Modules> built = build_code39_modules(ascii_to_upper(payload), with_check);
+    if (!built) return std::move(built).error();
+    return build_linear_symbol(symbology, built->modules, "*" + built->text + "*", options);
+}
+
+Result<Symbol> encode_hibc39(std::string_view payload, const EncodeOptions& options) {
+    Result<std::string> hibc = build_hibc_payload(ascii_to_upper(payload));
+    if (!hibc) return std::move(hibc).error();
+    Result<Code39Modules> built = build_code39_modules(*hibc, false);
+    if (!built) return std::move(built).error();
+    return build_linear_symbol(Symbology::Hibc39, built->modules, "*" + *hibc + "*", options);
+}
+
+// Pharmazentralnummer (IFA): m data digits and a Mod-11 check digit, drawn as Code 39 "-" + number.
+Result<Symbol> encode_pzn(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
+    const bool pzn8 = symbology == Symbology::Pzn8;
+    const char* name = pzn8 ? "PZN-8" : "PZN-7";
+    const std::size_t m = pzn8 ? 7 : 6;
+    std::string number = keep_ascii_digits(payload);
+    if (number.size() != m && number.size() != m + 1)
+        return EncodeError::invalid_length(name, pzn8 ? "7 or 8 digits" : "6 or 7 digits", number.size());
+
+    const std::size_t first_weight = pzn8 ? 1 : 2;
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < m; ++i) sum += static_cast<std::size_t>(number[i] - '0') * (first_weight + i);
+    const std::size_t r = sum % 11;
+    if (r == 10) return EncodeError::invalid_option("PZN Mod-11 remainder is 10 (invalid pharmaceutical number per IFA spec)");
+    const char check = static_cast<char>('0' + r);
+    if (number.size() == m) {
+        number += check;
+    } else if (number.back() != check) {
+        return EncodeError::invalid_check_digit(name, static_cast<char32_t>(check),
+                                                static_cast<char32_t>(number.back()));
+    }
+
+    Result<Code39Modules> built = build_code39_modules("-" + number, false);
+    if (!built) return std::move(built).error();
+    return build_linear_symbol(symbology, built->modules, "PZN -" + number, options);
+}
+
+// Italian pharmaceutical code: 8 digits and a Luhn-style check digit, written in base 32.
+Result<Symbol> encode_code32(std::string_view payload, const EncodeOptions& options) {
+    std::string number = keep_ascii_digits(payload);
+    if (number.size() != 8 && number.size() != 9)
+        return EncodeError::invalid_length("Code 32", "8 or 9 digits", number.size());
+
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        unsigned d = static_cast<unsigned>(number[i] - '0');
+        if (i % 2 == 1) {
+            d *= 2;
+            if (d >= 10) d -= 9;
+        }
+        sum += d;
+    }
+    const char check = static_cast<char>('0' + sum % 10);
+    if (number.size() == 8) {
+        number += check;
+    } else if (number[8] != check) {
+        return EncodeError::invalid_check_digit("Code 32", static_cast<char32_t>(check),
+                                                static_cast<char32_t>(number[8]));
+    }
+
+    // Nine digits are below 10^9 < 32^6: six base-32 digits always suffice.
+    std::uint32_t value = 0;
+    for (char c : number) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    std::string data(6, '0');
+    for (std::size_t i = 6; i-- > 0; value /= 32) data[i] = CODE32_ALPHABET[value % 32];
+
+    Result<Code39Modules> built = build_code39_modules(data, false);
+    if (!built) return std::move(built).error();
+    return build_linear_symbol(Symbology::Code32, built->modules, "A" + number, options);
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, 59> CODE39_VALUES = make_code39_values();
+
+// ISO/IEC 16388 character patterns with a 2 : 1 wide-to-narrow ratio; three wide elements each.
+const std::array<std::array<std::uint8_t, 9>, 44> CODE39_WIDTHS = {{
+    {1, 1, 1, 2, 2, 1, 2, 1, 1},  // 0
+    {2, 1, 1, 2, 1, 1, 1, 1, 2},  // 1
+    {1, 1, 2, 2, 1, 1, 1, 1, 2},  // 2
+    {2, 1, 2, 2, 1, 1, 1, 1, 1},  // 3
+    {1, 1, 1, 2, 2, 1, 1, 1, 2},  // 4
+    {2, 1, 1, 2, 2, 1, 1, 1, 1},  // 5
+    {1, 1, 2, 2, 2, 1, 1, 1, 1},  // 6
+    {1, 1, 1, 2, 1, 1, 2, 1, 2},  // 7
+    {2, 1, 1, 2, 1, 1, 2, 1, 1},  // 8
+    {1, 1, 2, 2, 1, 1, 2, 1, 1},  // 9
+    {2, 1, 1, 1, 1, 2, 1, 1, 2},  // A
+    {1, 1, 2, 1, 1, 2, 1, 1, 2},  // B
+    {2, 1, 2, 1, 1, 2, 1, 1, 1},  // C
+    {1, 1, 1, 1, 2, 2, 1, 1, 2},  // D
+    {2, 1, 1, 1, 2, 2, 1, 1, 1},  // E
+    {1, 1, 2, 1, 2, 2, 1, 1, 1},  // F
+    {1, 1, 1, 1, 1, 2, 2, 1, 2},  // G
+    {2, 1, 1, 1, 1, 2, 2, 1, 1},  // H
+    {1, 1, 2, 1, 1, 2, 2, 1, 1},  // I
+    {1, 1, 1, 1, 2, 2, 2, 1, 1},  // J
+    {2, 1, 1, 1, 1, 1, 1, 2, 2},  // K
+    {1, 1, 2, 1, 1, 1, 1, 2, 2},  // L
+    {2, 1, 2, 1, 1, 1, 1, 2, 1},  // M
+    {1, 1, 1, 1, 2, 1, 1, 2, 2},  // N
+    {2, 1, 1, 1, 2, 1, 1, 2, 1},  // O
+    {1, 1, 2, 1, 2, 1, 1, 2, 1},  // P
+    {1, 1, 1, 1, 1, 1, 2, 2, 2},  // Q
+    {2, 1, 1, 1, 1, 1, 2, 2, 1},  // R
+    {1, 1, 2, 1, 1, 1, 2, 2, 1},  // S
+    {1, 1, 1, 1, 2, 1, 2, 2, 1},  // T
+    {2, 2, 1, 1, 1, 1, 1, 1, 2},  // U
+    {1, 2, 2, 1, 1, 1, 1, 1, 2},  // V
+    {2, 2, 2, 1, 1, 1, 1, 1, 1},  // W
+    {1, 2, 1, 1, 2, 1, 1, 1, 2},  // X
+    {2, 2, 1, 1, 2, 1, 1, 1, 1},  // Y
+    {1, 2, 2, 1, 2, 1, 1, 1, 1},  // Z
+    {1, 2, 1, 1, 1, 1, 2, 1, 2},  // -
+    {2, 2, 1, 1, 1, 1, 2, 1, 1},  // .
+    {1, 2, 2, 1, 1, 1, 2, 1, 1},  // space
+    {1, 2, 1, 2, 1, 2, 1, 1, 1},  // $
+    {1, 2, 1, 2, 1, 1, 1, 2, 1},  // /
+    {1, 2, 1, 1, 1, 2, 1, 2, 1},  // +
+    {1, 1, 1, 2, 1, 2, 1, 2, 1},  // %
+    {1, 2, 1, 1, 2, 1, 2, 1, 1},  // * start/stop
+}};
+
+// AIM USS-93 character patterns: three bars and three spaces in nine modules.
+const std::array<std::uint16_t, 48> CODE93_PATTERNS = {
+    0b100010100, 0b101001000, 0b101000100, 0b101000010, 0b100101000,  // 0-4
+    0b100100100, 0b100100010, 0b101010000, 0b100010010, 0b100001010,  // 5-9
+    0b110101000, 0b110100100, 0b110100010, 0b110010100, 0b110010010,  // A-E
+    0b110001010, 0b101101000, 0b101100100, 0b101100010, 0b100110100,  // F-J
+    0b100011010, 0b101011000, 0b101001100, 0b101000110, 0b100101100,  // K-O
+    0b100010110, 0b110110100, 0b110110010, 0b110101100, 0b110100110,  // P-T
+    0b110010110, 0b110011010, 0b101101100, 0b101100110, 0b100110110,  // U-Y
+    0b100111010, 0b100101110, 0b111010100, 0b111010010, 0b111001010,  // Z - . space $
+    0b101101110, 0b101110110, 0b110101110,                            // / + %
+    0b100100110, 0b111011010, 0b111010110, 0b100110010,               // ($) (%) (/) (+)
+    0b101011110,                                                      // start/stop
+};
+
+bool is_code39_char(unsigned char byte) {
+    if (byte < 32 || byte > 90) return false;
+    return CODE39_VALUES[byte - 32] != 0 || byte == '0';
+}
+
+int code39_full_ascii(unsigned char ch, char out[2]) {
+    if (ch >= 128) internal_failure("Full ASCII mapping of a non-ASCII byte");
+    const std::array<char, 2>& pair = FULL_ASCII[ch];
+    out[0] = pair[0];
+    out[1] = pair[1];
+    return pair[1] == 0 ? 1 : 2;
+}
+
+Result<Code39Modules> build_code39_modules(std::string_view data, bool with_check) {
+    Code39Modules out;
+    out.text.reserve(data.size() + 1);
+    out.text.append(data);
+    const std::size_t k = data.size() + (with_check ? 1 : 0);
+    out.modules.reserve((CODE39_CHAR_MODULES + 1) * (k + 1) + CODE39_CHAR_MODULES);
+
+    append_code39_char(out.modules, CODE39_START_STOP);
+    out.modules.push_back(0);
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (!is_code39_char(byte)) return EncodeError::invalid_character("Code 39", byte, i);
+        const std::size_t value = CODE39_VALUES[byte - 32];
+        sum += value;
+        append_code39_char(out.modules, value);
+        out.modules.push_back(0);
+    }
+    if (with_check) {
+        const std::size_t check = sum % 43;
+        out.text += CODE39_CHARSET[check];
+        append_code39_char(out.modules, check);
+        out.modules.push_back(0);
+    }
+    append_code39_char(out.modules, CODE39_START_STOP);
+    return out;
+}
+
+Result<Symbol> encode_code39_93_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
+    if (payload.empty()) return EncodeError::empty_input();
+    switch (symbology) {
+    case Symbology::Code39: return encode_code39_plain(symbology, payload, false, options);
+    case Symbology::Code39Mod43:
+    case Symbology::Logmars: return encode_code39_plain(symbology, payload, true, options);
+    case Symbology::Code39Ext: return encode_code39_ext(payload, options);
+    case Symbology::Code93: return encode_code93(payload, options);
+    case Symbology::Pzn8:
+    case Symbology::Pzn7: return encode_pzn(symbology, payload, options);
+    case Symbology::Code32: return encode_code32(payload, options);
+    case Symbology::Hibc39: return encode_hibc39(payload, options);
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
+    }
 }
 
 }  // namespace orvantis

@@ -1,10 +1,154 @@
-// Placeholder until the family's encoder lands.
+// 2 of 5 family: digit filtering, check digits and the interleaved and plain module layouts.
+#include "core/linear/itf_2of5.h"
+
+#include <string>
+
 #include "core/families.h"
+#include "core/gs1.h"
+#include "core/text.h"
 
 namespace orvantis {
+namespace {
 
-Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
+// Interleaved 2 of 5 start: narrow bar, narrow space, narrow bar, narrow space.
+constexpr std::array<std::uint8_t, 4> ITF_START = {1, 1, 1, 1};
+
+void put_run(std::vector<std::uint8_t>& m, std::size_t width, std::uint8_t dark) { m.insert(m.end(), width, dark); }
+
+// Alternating runs, bar first.
+void put_runs(std::vector<std::uint8_t>& m, std::span<const std::uint8_t> widths) {
+    std::uint8_t dark = 1;
+    for (std::uint8_t w : widths) {
+        put_run(m, w, dark);
+        dark ^= 1;
+    }
+}
+
+std::size_t sum_of(std::span<const std::uint8_t> widths) {
+    std::size_t n = 0;
+    for (std::uint8_t w : widths) n += w;
+    return n;
+}
+
+// Blanks, hyphens and full stops separate digit groups and are dropped silently.
+bool is_2of5_separator(char32_t ch) { return ch == ' ' || ch == '-' || ch == '.'; }
+
+// ITF-14 (13 + GS1 check), Leitcode (13 + DP check) and Identcode (11 + DP check):
+// a body gets its check digit, a body and one more digit is verified.
+Result<std::string> complete_checked_body(Symbology s, std::string digits) {
+    const bool itf14 = s == Symbology::Itf14;
+    const std::size_t body = s == Symbology::DpIdentcode ? 11 : 13;
+    const char* name = itf14 ? "ITF-14" : lookup_symbology_info(s).name;
+    const std::size_t c = digits.size();
+    if (c != body && c != body + 1)
+        return EncodeError::invalid_length(name, body == 11 ? "11 or 12 digits" : "13 or 14 digits", c);
+    const std::string_view head = std::string_view(digits).substr(0, body);
+    char check = '0';
+    if (itf14) {
+        Result<char> gs1 = compute_gs1_check_digit(head);
+        if (!gs1) return std::move(gs1).error();
+        check = *gs1;
+    } else {
+        check = compute_dp_check_digit(head);
+    }
+    if (c == body) {
+        digits += check;
+    } else if (digits[body] != check) {
+        return EncodeError::invalid_check_digit(name, check, digits[body]);
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> build_itf_modules(std::string_view digits) {
+    if (digits.size() % 2 != 0) internal_failure("interleaved 2 of 5 needs an even number of digits");
+    std::vector<std::uint8_t> m;
+    m.reserve(9 * digits.size() + 9);
+    put_runs(m, ITF_START);
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        // The first digit of a pair sets the five bars, the second the five spaces between them.
+        const auto& bars = C25_WIDTHS[digits[i] - '0'];
+        const auto& spaces = C25_WIDTHS[digits[i + 1] - '0'];
+        for (std::size_t e = 0; e < 5; ++e) {
+            put_run(m, bars[e], 1);
+            put_run(m, spaces[e], 0);
+        }
+    }
+    put_runs(m, ITF_STOP);
+    return m;
+}
+
+std::vector<std::uint8_t> build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
+                                            std::span<const std::uint8_t> stop, C25Style style) {
+    const bool bars_only = style == C25Style::BarsOnly;
+    std::vector<std::uint8_t> m;
+    m.reserve(sum_of(start) + 1 + digits.size() * 14 + sum_of(stop));
+    put_runs(m, start);
+    if (bars_only) put_run(m, 1, 0);
+    for (char c : digits) {
+        const auto& widths = C25_WIDTHS[c - '0'];
+        if (bars_only) {
+            for (std::uint8_t w : widths) {
+                put_run(m, w, 1);
+                put_run(m, 1, 0);
+            }
+        } else {
+            put_runs(m, widths);
+            put_run(m, 1, 0);
+        }
+    }
+    put_runs(m, stop);
+    return m;
+}
+
+char compute_dp_check_digit(std::string_view digits) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        sum += static_cast<unsigned>(digits[i] - '0') * (i % 2 == 0 ? 4u : 9u);
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+    std::string digits = keep_ascii_digits(payload);
+    if (digits.empty()) return EncodeError::empty_input();
+    for (std::size_t pos = 0, index = 0; pos < payload.size(); ++index) {
+        const char32_t ch = next_utf8(payload, pos);
+        if ((ch < 0x80 && is_ascii_digit(static_cast<char>(ch))) || is_2of5_separator(ch)) continue;
+        return EncodeError::invalid_character(lookup_symbology_info(s).name, ch, index);
+    }
+
+    std::vector<std::uint8_t> modules;
+    switch (s) {
+    case Symbology::Itf:
+        if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
+        modules = build_itf_modules(digits);
+        break;
+    case Symbology::Itf14:
+    case Symbology::DpLeitcode:
+    case Symbology::DpIdentcode: {
+        Result<std::string> full = complete_checked_body(s, std::move(digits));
+        if (!full) return std::move(full).error();
+        digits = std::move(*full);
+        modules = build_itf_modules(digits);
+        break;
+    }
+    case Symbology::C25Industrial:
+        modules = build_c25_modules(digits, C25_INDUSTRIAL_START, C25_INDUSTRIAL_STOP, C25Style::BarsOnly);
+        break;
+    case Symbology::C25Iata:
+        modules = build_c25_modules(digits, C25_IATA_START, ITF_STOP, C25Style::BarsOnly);
+        break;
+    case Symbology::C25Matrix:
+        modules = build_c25_modules(digits, C25_MATRIX_START, C25_MATRIX_STOP, C25Style::BarsAndSpaces);
+        break;
+    case Symbology::C25Datalogic:
+        modules = build_c25_modules(digits, C25_DATALOGIC_START, ITF_STOP, C25Style::BarsAndSpaces);
+        break;
+    default:
+        return EncodeError::unsupported_symbology(symbology_id(s));
+    }
+    return build_linear_symbol(s, modules, std::move(digits), options);
 }
 
 }  // namespace orvantis

@@ -65,6 +65,58 @@ void divide(std::vector<Sym>& r, std::span<const Sym> data, const std::vector<Sy
     }
 }
 
+// x mod p without a division (Barrett reduction): the quotient estimate
+// x * m >> k is at most one short, so one conditional subtraction finishes it.
+// For every x below 2^k it needs m = floor(2^k / p) and p * 2^k <= 2^32 (32-bit
+// products, which the compiler vectorises); otherwise k = 32 in 64-bit products.
+template <typename Wide>
+struct BarrettModulus {
+    std::uint32_t p;
+    unsigned k;
+    Wide m;
+
+    BarrettModulus(std::uint32_t prime, unsigned shift) : p(prime), k(shift), m(static_cast<Wide>((std::uint64_t{1} << shift) / prime)) {}
+
+    std::uint32_t reduce(std::uint32_t x) const {
+        const auto q = static_cast<std::uint32_t>((static_cast<Wide>(x) * m) >> k);
+        const std::uint32_t r = x - q * p;
+        return r >= p ? r - p : r;
+    }
+};
+
+// Check words over the integers modulo p, all arithmetic through `mod`; every
+// product and every step's value r + f*g stays below p*p, the reducer's range.
+template <typename Modulus>
+std::vector<std::uint16_t> encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
+                                              std::uint32_t base, const Modulus& mod) {
+    const std::uint32_t p = mod.p;
+    // g(x) = (x - base^1)(x - base^2)...(x - base^n) mod p, leading coefficient first.
+    std::vector<std::uint32_t> g(n + 1, 0);
+    g[0] = 1;
+    std::uint32_t root = base;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::uint32_t c = root % p;
+        for (std::size_t j = i; j >= 1; --j) {
+            const std::uint32_t v = p + g[j] - mod.reduce(c * g[j - 1]);
+            g[j] = v >= p ? v - p : v;
+        }
+        root = base * c;
+    }
+    // Negated once here, so that each division step is a multiply-add.
+    for (std::size_t j = 1; j <= n; ++j) g[j] = g[j] == 0 ? 0 : p - g[j];
+
+    std::vector<std::uint16_t> result(n, 0);
+    if (n == 0) return result;
+    std::uint16_t* r = result.data();
+    for (const std::uint16_t d : data) {
+        const std::uint32_t f = (d + r[0]) % p;
+        for (std::size_t j = 1; j < n; ++j) r[j - 1] = static_cast<std::uint16_t>(mod.reduce(r[j] + f * g[j]));
+        r[n - 1] = static_cast<std::uint16_t>(mod.reduce(f * g[n]));
+    }
+    for (std::size_t j = 0; j < n; ++j) r[j] = static_cast<std::uint16_t>(r[j] == 0 ? 0 : p - r[j]);
+    return result;
+}
+
 }  // namespace
 
 constinit const Gf256Tables GF256_11D = make_gf256_tables(0x11D);
@@ -115,29 +167,12 @@ std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<c
 
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
                                                  std::uint32_t p, std::uint32_t base) {
-    // g(x) = (x - base^1)(x - base^2)...(x - base^n) mod p, leading coefficient first.
-    std::vector<std::uint32_t> g(n + 1, 0);
-    g[0] = 1;
-    std::uint32_t root = base;
-    for (std::size_t i = 1; i <= n; ++i) {
-        const std::uint32_t c = root % p;
-        for (std::size_t j = i; j >= 1; --j) g[j] = (p + g[j] - (c * g[j - 1]) % p) % p;
-        root = base * c;
-    }
-    // Negated once here, so that each division step is a multiply-add.
-    for (std::size_t j = 1; j <= n; ++j) g[j] = (p - g[j]) % p;
-
-    std::vector<std::uint16_t> result(n, 0);
-    if (n == 0) return result;
-    // Remainder words stay below p; each step is below p*p + p < 2^32 for a 16-bit p.
-    std::uint16_t* r = result.data();
-    for (const std::uint16_t d : data) {
-        const std::uint32_t f = (d + r[0]) % p;
-        for (std::size_t j = 1; j < n; ++j) r[j - 1] = static_cast<std::uint16_t>((r[j] + f * g[j]) % p);
-        r[n - 1] = static_cast<std::uint16_t>((f * g[n]) % p);
-    }
-    for (std::size_t j = 0; j < n; ++j) r[j] = static_cast<std::uint16_t>((p - r[j]) % p);
-    return result;
+    // The narrowest Barrett shift that covers every value below p*p.
+    unsigned k = 1;
+    while (k < 32 && (std::uint64_t{1} << k) < std::uint64_t{p} * p) ++k;
+    if ((std::uint64_t{p} << k) <= (std::uint64_t{1} << 32))
+        return encode_prime_field(data, n, base, BarrettModulus<std::uint32_t>(p, k));
+    return encode_prime_field(data, n, base, BarrettModulus<std::uint64_t>(p, 32));
 }
 
 }  // namespace orvantis

@@ -132,5 +132,42 @@ TEST(ReedSolomon, PrimeFieldGeneratorCoefficients) {
     EXPECT_EQ(rs_encode_prime_field(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
 }
 
+// The plain textbook procedure, one modulo per operation, as the reference for
+// the division-free encoder at large n and for moduli up to 16 bits.
+std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n,
+                                                 std::uint64_t p, std::uint64_t base) {
+    std::vector<std::uint64_t> g(n + 1, 0), r(n, 0);
+    g[0] = 1;
+    std::uint64_t root = base;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::uint64_t c = root % p;
+        for (std::size_t j = i; j >= 1; --j) g[j] = (p + g[j] - (c * g[j - 1]) % p) % p;
+        root = base * c;
+    }
+    for (std::uint16_t d : data) {
+        const std::uint64_t f = (d + r[0]) % p;
+        for (std::size_t k = 0; k + 1 < n; ++k) r[k] = r[k + 1];
+        r[n - 1] = 0;
+        for (std::size_t j = 1; j <= n; ++j) r[j - 1] = (p + r[j - 1] - (f * g[j]) % p) % p;
+    }
+    std::vector<std::uint16_t> out;
+    for (std::uint64_t v : r) out.push_back(static_cast<std::uint16_t>((p - v) % p));
+    return out;
+}
+
+TEST(ReedSolomon, PrimeFieldAgreesWithTheTextbookProcedure) {
+    const std::pair<std::uint32_t, std::uint32_t> fields[] = {{929, 3}, {113, 3}, {1621, 2}, {4093, 2}, {65521, 17}};
+    for (const auto& [p, base] : fields) {
+        std::vector<std::uint16_t> data(300);
+        std::uint32_t x = 12345;
+        for (auto& d : data) {
+            x = x * 1103515245u + 12345u;
+            d = static_cast<std::uint16_t>((x >> 8) % p);
+        }
+        for (std::size_t n : {1u, 7u, 64u, 512u})
+            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base)) << p << " " << n;
+    }
+}
+
 }  // namespace
 }  // namespace orvantis

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/symbol.h"
+
+namespace orvantis {
+namespace {
+
+// One string per row, '#' dark and '.' light.
+std::vector<std::string> picture(const BitMatrix& m) {
+    std::vector<std::string> rows;
+    for (std::size_t y = 0; y < m.height; ++y) {
+        std::string row;
+        for (std::size_t x = 0; x < m.width; ++x) row += m.get(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Bits past `width` in the last word of every row stay clear.
+bool padding_is_clear(const BitMatrix& m) {
+    if (m.width % 64 == 0) return true;
+    const std::uint64_t outside = ~((std::uint64_t{1} << (m.width % 64)) - 1);
+    for (std::size_t y = 0; y < m.height; ++y)
+        if (m.row(y)[m.words_per_row - 1] & outside) return false;
+    return true;
+}
+
+TEST(BitMatrix, PacksSixtyFourModulesToAWordLowBitFirst) {
+    BitMatrix m(130, 2);
+    EXPECT_EQ(m.words_per_row, 3u);
+    EXPECT_EQ(m.words.size(), 6u);
+    m.set(0, 0);
+    m.set(63, 0);
+    m.set(64, 1);
+    m.set(129, 1);
+    EXPECT_EQ(m.words[0], (std::uint64_t{1} << 63) | 1u);
+    EXPECT_EQ(m.words[3 + 1], 1u);
+    EXPECT_EQ(m.words[3 + 2], 2u);
+    EXPECT_EQ(BitMatrix(0, 5).words_per_row, 0u);
+    EXPECT_TRUE(BitMatrix(0, 5).words.empty());
+}
+
+TEST(PackModuleRow, AnyNonZeroByteIsDark) {
+    const std::vector<std::uint8_t> bytes = {1, 0, 2, 255, 0, 0, 7};
+    const BitMatrix row = pack_module_row(bytes);
+    EXPECT_EQ(row.height, 1u);
+    EXPECT_EQ(picture(row), std::vector<std::string>{"#.##..#"});
+}
+
+struct LinearCase {
+    const char* name;
+    Symbology symbology;
+    EncodeOptions options;
+    std::vector<std::string> rows;
+    std::uint32_t quiet_zone;
+};
+
+EncodeOptions with_bars(std::optional<std::uint32_t> height, bool bearers = false,
+                        std::optional<std::uint32_t> quiet = std::nullopt) {
+    EncodeOptions o;
+    o.bar_height = height;
+    o.bearer_bars = bearers;
+    o.quiet_zone = quiet;
+    return o;
+}
+
+TEST(BuildLinearSymbol, ReplicatesTheRowWithOptionalBearers) {
+    const std::vector<std::uint8_t> modules = {1, 0, 1, 1, 0};
+    const LinearCase cases[] = {
+        {"bar height 2", Symbology::Code128, with_bars(2), {"#.##.", "#.##."}, 10},
+        {"bar height 0 reads as 1", Symbology::Code128, with_bars(0), {"#.##."}, 10},
+        {"bar height 0 with bearers", Symbology::Code128, with_bars(0, true),
+         {"#####", "#####", "#.##.", "#####", "#####"}, 10},
+        {"ITF-14 always has bearers", Symbology::Itf14, with_bars(1, false, 3),
+         {"#####", "#####", "#.##.", "#####", "#####"}, 3},
+        {"quiet zone 0 is kept", Symbology::Ean13, with_bars(1, false, 0), {"#.##."}, 0},
+    };
+    for (const LinearCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Symbol s = build_linear_symbol(c.symbology, modules, "HRT", c.options);
+        EXPECT_EQ(picture(s.modules), c.rows);
+        EXPECT_EQ(s.quiet_zone, c.quiet_zone);
+        EXPECT_TRUE(padding_is_clear(s.modules));
+    }
+}
+
+TEST(BuildLinearSymbol, TakesDefaultsAndFieldsFromTheCatalogue) {
+    const std::vector<std::uint8_t> modules(95, 1);
+    const Symbol s = build_linear_symbol(Symbology::Ean13, modules, "5901234123457", EncodeOptions{});
+    EXPECT_EQ(s.symbology, Symbology::Ean13);
+    EXPECT_EQ(s.kind, SymbologyKind::Linear);
+    EXPECT_EQ(s.modules.width, 95u);
+    EXPECT_EQ(s.modules.height, 60u);
+    EXPECT_EQ(s.quiet_zone, 11u);
+    EXPECT_EQ(s.human_readable, "5901234123457");
+    EXPECT_EQ(s.version_label, "1D (95 modules)");
+    EXPECT_STREQ(s.iso15424, "]E0");
+    EXPECT_FALSE(s.bar_states.has_value());
+    EXPECT_TRUE(padding_is_clear(s.modules));
+
+    const Symbol itf = build_linear_symbol(Symbology::Itf14, modules, "", EncodeOptions{});
+    EXPECT_EQ(itf.modules.height, 64u);  // 60 rows of bars and 4 of bearers
+    EXPECT_TRUE(padding_is_clear(itf.modules));
+}
+
+TEST(FourStateMatrix, DrawsEachLetterInItsRows) {
+    // A ascender 0-4, D descender 3-7, F full 0-7, T tracker 3-4.
+    EXPECT_EQ(picture(build_four_state_matrix("ADFT")), (std::vector<std::string>{
+                                                            "#...#..",
+                                                            "#...#..",
+                                                            "#...#..",
+                                                            "#.#.#.#",
+                                                            "#.#.#.#",
+                                                            "..#.#..",
+                                                            "..#.#..",
+                                                            "..#.#..",
+                                                        }));
+    // Case matters: a, d and f draw as their capitals; H is full, L low; h, l, t and
+    // any other byte are trackers.
+    const std::pair<char, const char*> letters[] = {
+        {'a', "#####..."}, {'d', "...#####"}, {'f', "########"}, {'H', "########"}, {'L', ".....###"},
+        {'h', "...##..."}, {'l', "...##..."}, {'t', "...##..."}, {'T', "...##..."}, {'X', "...##..."},
+        {'0', "...##..."},
+    };
+    for (const auto& [letter, column] : letters) {
+        const BitMatrix m = build_four_state_matrix(std::string(1, letter));
+        ASSERT_EQ(m.width, 1u);
+        std::string drawn;
+        for (std::size_t y = 0; y < 8; ++y) drawn += m.get(0, y) ? '#' : '.';
+        EXPECT_EQ(drawn, column) << letter;
+    }
+    const BitMatrix empty = build_four_state_matrix("");
+    EXPECT_EQ(empty.width, 0u);
+    EXPECT_EQ(empty.height, 8u);
+}
+
+TEST(BuildFourStateSymbol, KeepsTheLettersAndIgnoresBarOptions) {
+    EncodeOptions o = with_bars(40, true);
+    const Symbol s = build_four_state_symbol(Symbology::Rm4scc, "ADFT", "HRT", o);
+    EXPECT_EQ(s.kind, SymbologyKind::FourState);
+    EXPECT_EQ(s.modules.width, 7u);
+    EXPECT_EQ(s.modules.height, 8u);
+    EXPECT_EQ(s.quiet_zone, 2u);
+    EXPECT_EQ(s.version_label, "4-State (4 bars)");
+    EXPECT_EQ(s.bar_states, std::optional<std::string>("ADFT"));
+    EXPECT_EQ(s.human_readable, "HRT");
+    EXPECT_STREQ(s.iso15424, "]X0");
+    o.quiet_zone = 9;
+    EXPECT_EQ(build_four_state_symbol(Symbology::Kix, "T", "", o).quiet_zone, 9u);
+}
+
+TEST(ScaleRows, RepeatsEveryRowFactorTimes) {
+    BitMatrix grid(70, 2);
+    grid.set(0, 0);
+    grid.set(69, 1);
+    EXPECT_EQ(scale_rows(grid, 0), grid);
+    EXPECT_EQ(scale_rows(grid, 1), grid);
+    const BitMatrix tripled = scale_rows(grid, 3);
+    ASSERT_EQ(tripled.width, 70u);
+    ASSERT_EQ(tripled.height, 6u);
+    for (std::size_t y = 0; y < 6; ++y) {
+        EXPECT_EQ(tripled.get(0, y), y < 3) << y;
+        EXPECT_EQ(tripled.get(69, y), y >= 3) << y;
+    }
+    EXPECT_EQ(scale_rows(BitMatrix(5, 0), 4).height, 0u);
+}
+
+TEST(SymbologyKind, WritesItsName) {
+    const std::pair<SymbologyKind, const char*> kinds[] = {
+        {SymbologyKind::Linear, "Linear"},       {SymbologyKind::Matrix, "Matrix"},
+        {SymbologyKind::Stacked, "Stacked"},     {SymbologyKind::FourState, "FourState"},
+        {SymbologyKind::TwoTrack, "TwoTrack"},   {SymbologyKind::Hexagonal, "Hexagonal"},
+        {SymbologyKind::DotGrid, "DotGrid"},
+    };
+    for (const auto& [kind, name] : kinds) {
+        std::string out = ">";
+        write_symbology_kind_name(kind, out);
+        EXPECT_EQ(out, std::string(">") + name);
+    }
+}
+
+TEST(FormatErrorMessage, FillsEveryTemplate) {
+    const std::pair<EncodeError, const char*> cases[] = {
+        {EncodeError::empty_input(), "input data must not be empty"},
+        {EncodeError::invalid_character("Code 39", U'a', 3), "Code 39: invalid character 'a' at index 3"},
+        {EncodeError::invalid_character("Code 128", U'\u20AC', 0), "Code 128: invalid character '\xE2\x82\xAC' at index 0"},
+        {EncodeError::invalid_length("EAN-13", "12 or 13 digits", 5), "EAN-13: invalid length 5 (expected 12 or 13 digits)"},
+        {EncodeError::invalid_check_digit("GS1", U'3', U'4'), "GS1: invalid check digit '4' (expected '3')"},
+        {EncodeError::data_too_large("QR Code", 7089, 10000), "QR Code: payload too large (10000 > max 7089)"},
+        {EncodeError::invalid_gs1_syntax("unterminated AI bracket"), "GS1 syntax error: unterminated AI bracket"},
+        {EncodeError::invalid_option("ecc"), "invalid option: ecc"},
+        {EncodeError::unsupported_symbology(999), "unsupported symbology id: 999"},
+        {EncodeError::unsupported_symbology(4294967295u), "unsupported symbology id: 4294967295"},
+    };
+    for (const auto& [error, message] : cases) EXPECT_EQ(format_error_message(error), message);
+    // The sink form appends, with no line end.
+    std::string out = "x: ";
+    format_error_message(EncodeError::empty_input(), out);
+    EXPECT_EQ(out, "x: input data must not be empty");
+}
+
+TEST(InternalFailure, ThrowsInsteadOfEndingTheProcess) {
+    EXPECT_THROW(internal_failure("broken invariant"), InternalError);
+}
+
+TEST(BitMatrix, RefusesASideNoWriterCouldDraw) {
+    // A bar height of 2^31-1 with bearers gives 2^31+3 rows: refused before any allocation.
+    BitMatrix row(95, 1);
+    EXPECT_THROW(replicate_bar_row(row, 0x7FFFFFFFu, true), InternalError);
+    EXPECT_THROW(BitMatrix(std::size_t{1} << 31, 1), InternalError);
+}
+
+}  // namespace
+}  // namespace orvantis
