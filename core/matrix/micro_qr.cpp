@@ -1,4 +1,4 @@
-// Micro QR (ISO/IEC 18004, annex of Micro QR): versions M2 and M4 from a fixed list of
+// Micro QR (ISO/IEC 18004): versions M2 and M4 from a fixed list of
 // version/level candidates, one Reed-Solomon block, one finder, data mask 00.
 #include <array>
 
