@@ -3,9 +3,6 @@
 
 namespace orvantis {
 
-Result<Symbol> encode_databar_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
-}
 Result<Symbol> encode_rmqr(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::Rmqr));
 }
