@@ -21,30 +21,63 @@ constexpr std::size_t PDF417_MAX_CODEWORDS = 928;
 constexpr std::size_t PDF417_MAX_CAPACITY = 925;
 constexpr std::size_t MICROPDF417_MAX_BYTES = 150;
 
+// Rows are written a word at a time: each pattern is kept with its first module in bit 0,
+// the order of a BitMatrix row.
+constexpr std::uint32_t reverse_bits(std::uint32_t bits, unsigned count) {
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < count; ++i) r |= ((bits >> (count - 1 - i)) & 1u) << i;
+    return r;
+}
+
+// The 17 modules of every codeword pattern, first module in bit 0.
+constexpr auto CLUSTER_ROW_BITS = [] {
+    std::array<std::array<std::uint32_t, PDF417_CODEWORD_COUNT>, 3> t{};
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t v = 0; v < PDF417_CODEWORD_COUNT; ++v)
+            t[c][v] = reverse_bits((std::uint32_t{1} << 16) | (std::uint32_t{PDF417_CLUSTERS[c][v]} << 1), 17);
+    return t;
+}();
+
+template <std::size_t N>
+constexpr std::uint32_t widths_row_bits(const std::array<std::uint8_t, N>& widths) {
+    std::uint32_t bits = 0;
+    unsigned x = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i % 2 == 0)
+            for (unsigned k = 0; k < widths[i]; ++k) bits |= std::uint32_t{1} << (x + k);
+        x += widths[i];
+    }
+    return bits;
+}
+template <std::size_t N>
+constexpr unsigned widths_total(const std::array<std::uint8_t, N>& widths) {
+    unsigned total = 0;
+    for (std::uint8_t w : widths) total += w;
+    return total;
+}
+constexpr std::uint32_t START_ROW_BITS = widths_row_bits(PDF417_START);
+constexpr std::uint32_t STOP_ROW_BITS = widths_row_bits(PDF417_STOP);
+static_assert(widths_total(PDF417_START) == 17 && widths_total(PDF417_STOP) == 18);
+
 // Appends modules to one row of a BitMatrix, left to right.
 class RowWriter {
 public:
     explicit RowWriter(std::uint64_t* row) : row_(row) {}
 
-    // The low `count` bits of `bits`, most significant first, 1 dark.
-    void put_bits(std::uint32_t bits, unsigned count) {
-        for (unsigned i = count; i-- > 0; ++x_)
-            if ((bits >> i) & 1u) row_[x_ / 64] |= std::uint64_t{1} << (x_ % 64);
+    // `count` (at most 32) modules, the first in bit 0 of `bits`, 1 dark.
+    void put_row_bits(std::uint64_t bits, unsigned count) {
+        const std::size_t w = x_ / 64;
+        const unsigned off = static_cast<unsigned>(x_ % 64);
+        row_[w] |= bits << off;
+        if (off + count > 64) row_[w + 1] |= bits >> (64 - off);
+        x_ += count;
     }
-    // Runs of the given widths, alternating dark and light, dark first.
-    void put_widths(std::span<const std::uint8_t> widths) {
-        bool dark = true;
-        for (std::uint8_t w : widths) {
-            if (dark)
-                for (std::size_t i = 0; i < w; ++i) row_[(x_ + i) / 64] |= std::uint64_t{1} << ((x_ + i) % 64);
-            x_ += w;
-            dark = !dark;
-        }
-    }
-    // One codeword of a cluster table: dark, the 15 stored modules, light.
-    void put_codeword(const std::array<std::uint16_t, PDF417_CODEWORD_COUNT>& cluster, std::uint16_t value) {
-        put_bits((std::uint32_t{1} << 16) | (std::uint32_t{cluster[value]} << 1), 17);
-    }
+    // The low `count` bits of `bits`, most significant first.
+    void put_bits(std::uint32_t bits, unsigned count) { put_row_bits(reverse_bits(bits, count), count); }
+    void put_start() { put_row_bits(START_ROW_BITS, 17); }
+    void put_stop() { put_row_bits(STOP_ROW_BITS, 18); }
+    // One codeword of cluster table 0, 1 or 2: dark, the 15 stored modules, light.
+    void put_codeword(std::size_t cluster, std::uint16_t value) { put_row_bits(CLUSTER_ROW_BITS[cluster][value], 17); }
     std::size_t position() const { return x_; }
 
 private:
@@ -118,7 +151,7 @@ Result<Symbol> encode_pdf417(Symbology id, std::string_view payload, const Encod
     const std::size_t level_part = 3 * security + (rows - 1) % 3;
     const std::size_t columns_part = columns - 1;
     for (std::size_t r = 0; r < rows; ++r) {
-        const auto& cluster = PDF417_CLUSTERS[r % 3];
+        const std::size_t cluster = r % 3;
         const std::size_t base = 30 * (r / 3);
         std::size_t left = 0, right = 0;
         switch (r % 3) {
@@ -127,14 +160,14 @@ Result<Symbol> encode_pdf417(Symbology id, std::string_view payload, const Encod
         default: left = columns_part, right = level_part; break;
         }
         RowWriter row(grid.row(r));
-        row.put_widths(PDF417_START);
+        row.put_start();
         row.put_codeword(cluster, static_cast<std::uint16_t>(base + left));
         for (std::size_t c = 0; c < columns; ++c) row.put_codeword(cluster, codewords[r * columns + c]);
         if (compact) {
             row.put_bits(1, 1);
         } else {
             row.put_codeword(cluster, static_cast<std::uint16_t>(base + right));
-            row.put_widths(PDF417_STOP);
+            row.put_stop();
         }
         if (row.position() != width) internal_failure("PDF417 row width");
     }
@@ -162,7 +195,7 @@ Result<Symbol> encode_micro_pdf417(std::string_view payload, const EncodeOptions
     const std::size_t width = 17 * std::size_t{v.columns} + (v.columns >= 3 ? 31 : 21);
     BitMatrix grid(width, v.rows);
     for (std::size_t r = 0; r < v.rows; ++r) {
-        const auto& cluster = PDF417_CLUSTERS[(v.first_cluster + r) % 3];
+        const std::size_t cluster = (v.first_cluster + r) % 3;
         RowWriter row(grid.row(r));
         row.put_bits(v.left_raps[r], 10);
         for (std::size_t c = 0; c < v.columns; ++c) {

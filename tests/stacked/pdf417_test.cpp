@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#define ZX_USE_UTF8  // ecLevel() as std::string
 #include <ZXing/ReadBarcode.h>
 
 #include <cstdint>
@@ -262,8 +263,7 @@ TEST(Pdf417, DecoderReadsTheLevelFromTheRowIndicators) {
         const ZXing::Result result =
             ZXing::ReadBarcode(ZXing::ImageView(r.pixels.data(), r.width, r.height, ZXing::ImageFormat::Lum), hints);
         ASSERT_TRUE(result.isValid()) << int{level};
-        const auto ec_level = result.ecLevel();
-        EXPECT_EQ(std::string(ec_level.begin(), ec_level.end()), std::to_string(PDF417_SECURITY_LEVELS[level]));
+        EXPECT_EQ(result.ecLevel(), std::to_string(PDF417_SECURITY_LEVELS[level]));
     }
 }
 
