@@ -3,9 +3,6 @@
 
 namespace orvantis {
 
-Result<Symbol> encode_legacy_1d_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
-}
 Result<Symbol> encode_databar_family(Symbology s, std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(s));
 }
@@ -20,9 +17,6 @@ Result<Symbol> encode_maxicode(std::string_view, const EncodeOptions&) {
 }
 Result<Symbol> encode_dotcode(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::Dotcode));
-}
-Result<Symbol> encode_postal_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
 }
 
 }  // namespace orvantis

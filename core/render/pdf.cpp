@@ -1,0 +1,86 @@
+// One-page PDF 1.4 writer: catalog, page tree, page and one uncompressed content
+// stream, with a cross-reference table of exact byte offsets (ISO 32000-1, 7.5).
+#include <array>
+
+#include "core/render/layout.h"
+#include "core/render/vector.h"
+#include "core/text.h"
+
+namespace orvantis {
+
+namespace {
+
+void append_rect(std::string& out, float x, float y, float w, float h) {
+    append_fixed(out, x, 2);
+    out += ' ';
+    append_fixed(out, y, 2);
+    out += ' ';
+    append_fixed(out, w, 2);
+    out += ' ';
+    append_fixed(out, h, 2);
+    out += " re f\n";
+}
+
+void append_xref_entry(std::string& out, std::uint64_t offset) {
+    std::string digits;
+    render::append_decimal(digits, offset);
+    if (digits.size() < 10) out.append(10 - digits.size(), '0');
+    out += digits;
+    out += " 00000 n \n";
+}
+
+}  // namespace
+
+std::string render_pdf(const Symbol& symbol, float module_pt) {
+    const float s = render::clamp_module_points(module_pt);
+    const BitMatrix& m = symbol.modules;
+    const std::uint32_t q = symbol.quiet_zone;
+    const float page_w = static_cast<float>(render::span_with_quiet_zone(m.width, q)) * s;
+    const float page_h = s * static_cast<float>(render::span_with_quiet_zone(m.height, q));
+
+    // Content stream: white page, then the marks in black.
+    std::string content;
+    content.reserve(render::vector_reserve(symbol, 128));
+    content += "1 1 1 rg 0 0 ";
+    append_fixed(content, page_w, 2);
+    content += ' ';
+    append_fixed(content, page_h, 2);
+    content += " re f 0 0 0 rg\n";
+    render::for_each_mark(symbol, [&](const render::Mark& r) {
+        const float x = static_cast<float>(std::uint64_t{r.x0} + q) * s;
+        // The bottom bearer sits directly on the bottom quiet zone.
+        const float y = r.bottom_bearer ? static_cast<float>(q) * s
+                                        : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
+        append_rect(content, x, y, static_cast<float>(r.x1 - r.x0) * s, static_cast<float>(r.r1 - r.r0) * s);
+    });
+
+    std::string out;
+    out.reserve(content.size() + 512);
+    std::array<std::uint64_t, 4> offsets{};
+    out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    offsets[0] = out.size();
+    out += "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+    offsets[1] = out.size();
+    out += "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n";
+    offsets[2] = out.size();
+    out += "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    append_fixed(out, page_w, 2);
+    out += ' ';
+    append_fixed(out, page_h, 2);
+    out += "] /Contents 4 0 R >> endobj\n";
+    offsets[3] = out.size();
+    out += "4 0 obj << /Length ";
+    render::append_decimal(out, content.size());
+    out += " >> stream\n";
+    out += content;
+    out += "endstream endobj\n";
+    const std::uint64_t xref = out.size();
+    out += "xref\n0 5\n0000000000 65535 f \n";
+    for (std::uint64_t offset : offsets) append_xref_entry(out, offset);
+    out += "trailer << /Size 5 /Root 1 0 R >>\nstartxref\n";
+    render::append_decimal(out, xref);
+    out += "\n%%EOF\n";
+    return out;
+}
+
+}  // namespace orvantis

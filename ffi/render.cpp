@@ -1,0 +1,118 @@
+// The render and audit exports: run one writer (or the audit) on the handle's
+// symbol with its stored options and hand the result over in C form.
+#include "core/render/audit.h"
+#include "core/render/raster.h"
+#include "core/render/vector.h"
+#include "ffi/boundary.h"
+
+namespace orvantis::ffi {
+
+namespace {
+
+std::uint32_t module_px(const OrvantisHandle& handle) { return handle.options.module_px; }
+
+// Vector sizes reported to the host: the grid in modules, cut to 32 bits.
+OrvantisBuffer module_sized(std::string_view bytes, const OrvantisHandle& handle) {
+    const BitMatrix& m = handle.symbol.modules;
+    return make_buffer(bytes, static_cast<std::uint32_t>(m.width), static_cast<std::uint32_t>(m.height), 0);
+}
+
+// The host's module size in points: 0 or below means the default of 2 points.
+float host_module_points(float module_pt) { return module_pt <= 0.0f ? 2.0f : module_pt; }
+
+std::string_view as_bytes(const std::vector<std::uint8_t>& v) {
+    return {reinterpret_cast<const char*>(v.data()), v.size()};
+}
+
+// Runs one render inside the containment frame; a null handle is status -1 and
+// leaves the last error as it was.
+template <typename Render>
+OrvantisBuffer render_call(const OrvantisHandle* handle, Render&& render) noexcept {
+    if (handle == nullptr) return failed_buffer(-1);
+    return contain(RENDERER_PANIC, failed_buffer(-99), [&] { return render(*handle); });
+}
+
+}  // namespace
+
+}  // namespace orvantis::ffi
+
+using namespace orvantis;
+using namespace orvantis::ffi;
+
+extern "C" {
+
+ORVANTIS_API OrvantisBuffer orvantis_render_svg(const OrvantisHandle* handle) {
+    return render_call(handle, [](const OrvantisHandle& h) {
+        return module_sized(render_svg(h.symbol, module_px(h), h.show_text), h);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_png(const OrvantisHandle* handle) {
+    return render_call(handle, [](const OrvantisHandle& h) {
+        const std::string png = render_png(h.symbol, module_px(h));
+        // The writer refuses images above 2^31-1 pixels a side, so these 32-bit
+        // products are exact whenever it succeeded.
+        const std::uint32_t n = module_px(h) == 0 ? 1 : module_px(h);
+        const std::uint32_t q2 = 2 * h.symbol.quiet_zone;
+        const std::uint32_t width = n * (static_cast<std::uint32_t>(h.symbol.modules.width) + q2);
+        const std::uint32_t height = n * (static_cast<std::uint32_t>(h.symbol.modules.height) + q2);
+        return make_buffer(png, width, height, width);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_pdf(const OrvantisHandle* handle, float module_pt) {
+    return render_call(handle, [&](const OrvantisHandle& h) {
+        return module_sized(render_pdf(h.symbol, host_module_points(module_pt)), h);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_eps(const OrvantisHandle* handle, float module_pt) {
+    return render_call(handle, [&](const OrvantisHandle& h) {
+        return module_sized(render_eps(h.symbol, host_module_points(module_pt)), h);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_zpl(const OrvantisHandle* handle, uint32_t x, uint32_t y) {
+    return render_call(handle, [&](const OrvantisHandle& h) {
+        return module_sized(render_zpl(h.symbol, module_px(h), x, y), h);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_escpos(const OrvantisHandle* handle) {
+    return render_call(handle, [](const OrvantisHandle& h) {
+        return module_sized(render_escpos(h.symbol, module_px(h)), h);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_grayscale(const OrvantisHandle* handle) {
+    return render_call(handle, [](const OrvantisHandle& h) {
+        const GrayImage image = render_grayscale(h.symbol, module_px(h));
+        return make_buffer(as_bytes(image.pixels), image.width, image.height, image.width);
+    });
+}
+
+ORVANTIS_API OrvantisBuffer orvantis_render_1bit(const OrvantisHandle* handle) {
+    return render_call(handle, [](const OrvantisHandle& h) {
+        const MonoBitmap bitmap = render_1bit(h.symbol, module_px(h));
+        return make_buffer(as_bytes(bitmap.data), bitmap.width, bitmap.height, bitmap.bytes_per_row);
+    });
+}
+
+ORVANTIS_API int32_t orvantis_audit_quality(const OrvantisHandle* handle, OrvantisAuditReport* report) {
+    if (handle == nullptr || report == nullptr) return -1;
+    return contain(AUDIT_PANIC, std::int32_t{-99}, [&] {
+        const QualityReport r = audit_quality(handle->symbol, module_px(*handle), handle->options.dpi);
+        // Filled only once the audit has finished, so a caught failure leaves it untouched.
+        report->grade = static_cast<std::uint8_t>(r.grade);
+        report->score = r.score;
+        report->quiet_zone_ok = r.quiet_zone_ok ? 1 : 0;
+        report->x_dimension_mm = r.x_dimension_mm;
+        report->x_dimension_mil = r.x_dimension_mil;
+        report->width_mm = r.width_mm;
+        report->height_mm = r.height_mm;
+        report->dark_ratio = r.dark_ratio;
+        return std::int32_t{0};
+    });
+}
+
+}  // extern "C"
