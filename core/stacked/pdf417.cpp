@@ -17,7 +17,8 @@ constexpr std::uint32_t PDF417_GENERATOR_BASE = 3;
 constexpr std::size_t PDF417_MAX_ROWS = 90;
 constexpr std::size_t PDF417_MAX_COLUMNS = 30;
 constexpr std::size_t PDF417_MAX_CODEWORDS = 928;
-// Columns × rows (data, descriptor and check words) refused from here on.
+// The limit reported for a PDF417 symbol that cannot be built: the column search
+// places every total N (data, descriptor and check words) up to 924, none from 925.
 constexpr std::size_t PDF417_MAX_CAPACITY = 925;
 constexpr std::size_t MICROPDF417_MAX_BYTES = 150;
 
@@ -93,6 +94,17 @@ std::size_t level_index(const EncodeOptions& options) { return options.ecc_level
 // at least three modules high; two is the floor kept for small row heights).
 std::uint32_t row_repeat(const EncodeOptions& options) { return options.row_height < 3 ? 2 : options.row_height; }
 
+bool has_high_byte(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+}
+
+// The length of the byte compaction of `bytes`, known before the codewords are made, so
+// that an oversized payload is refused without building them.
+std::size_t byte_compaction_size(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    return (has_high_byte(bytes) ? 3 : 1) + n / 6 * 5 + n % 6;
+}
+
 void append_check_words(std::vector<std::uint16_t>& codewords, std::size_t count) {
     const std::vector<std::uint16_t> check =
         rs_encode_prime_field(codewords, count, PDF417_PRIME, PDF417_GENERATOR_BASE);
@@ -118,8 +130,7 @@ Result<Symbol> encode_pdf417(Symbology id, std::string_view payload, const Encod
     const std::size_t security = PDF417_SECURITY_LEVELS[level];
     const std::size_t ec_count = std::size_t{1} << PDF417_EC_EXPONENTS[level];
 
-    std::vector<std::uint16_t> data = encode_pdf417_byte_compaction(payload);
-    const std::size_t needed = data.size() + ec_count + 1;
+    const std::size_t needed = byte_compaction_size(payload) + ec_count + 1;
 
     std::size_t columns = 3;
     std::size_t rows = std::max<std::size_t>(3, (needed + 2) / 3);
@@ -132,6 +143,7 @@ Result<Symbol> encode_pdf417(Symbology id, std::string_view payload, const Encod
     }
     if (rows > PDF417_MAX_ROWS || columns * rows > PDF417_MAX_CODEWORDS)
         return EncodeError::data_too_large("PDF417", PDF417_MAX_CAPACITY, needed);
+    const std::vector<std::uint16_t> data = encode_pdf417_byte_compaction(payload);
 
     // Data area: the length descriptor (itself, the data and the pads), the data, pads.
     const std::size_t data_area = columns * rows - ec_count;
@@ -179,12 +191,13 @@ Result<Symbol> encode_pdf417(Symbology id, std::string_view payload, const Encod
 
 Result<Symbol> encode_micro_pdf417(std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
-    std::vector<std::uint16_t> codewords = encode_pdf417_byte_compaction(payload);
+    const std::size_t size = byte_compaction_size(payload);
     const auto variant = std::find_if(MICROPDF417_VARIANTS.begin(), MICROPDF417_VARIANTS.end(),
-                                      [&](const MicroPdf417Variant& v) { return v.capacity() >= codewords.size(); });
+                                      [&](const MicroPdf417Variant& v) { return v.capacity() >= size; });
     if (variant == MICROPDF417_VARIANTS.end())
         return EncodeError::data_too_large("MicroPDF417", MICROPDF417_MAX_BYTES, payload.size());
     const MicroPdf417Variant& v = *variant;
+    std::vector<std::uint16_t> codewords = encode_pdf417_byte_compaction(payload);
 
     codewords.reserve(std::size_t{v.columns} * v.rows);
     codewords.resize(v.capacity(), PDF417_PAD);
@@ -219,7 +232,7 @@ std::vector<std::uint16_t> encode_pdf417_byte_compaction(std::string_view bytes)
     const std::size_t n = bytes.size();
     std::vector<std::uint16_t> out;
     out.reserve(3 + n / 6 * 5 + n % 6);
-    if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; })) {
+    if (has_high_byte(bytes)) {
         out.push_back(PDF417_ECI);
         out.push_back(PDF417_ECI_UTF8);
     }

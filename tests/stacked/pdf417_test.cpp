@@ -203,9 +203,43 @@ TEST(Pdf417, Errors) {
         EXPECT_EQ(e.error().max_capacity, c.max);
         EXPECT_EQ(e.error().actual, c.actual);
     }
+    // With the ECI: 927, 26, 924/901 and the bytes. 1028 bytes give 860 codewords, N = 925;
+    // 150 bytes give 128 codewords, over MicroPDF417's 126 though 150 is its byte limit.
+    const std::string utf8_1028 = "\xC3\xA9" + std::string(1026, 'u');
+    auto eci = encode_pdf417_family(Symbology::Pdf417, utf8_1028, with_level(4));
+    ASSERT_FALSE(eci.ok());
+    EXPECT_EQ(eci.error().actual, 925u);
+    EXPECT_TRUE(encode_pdf417_family(Symbology::Pdf417, utf8_1028.substr(0, 1027), with_level(4)).ok());
+    auto micro = encode_pdf417_family(Symbology::MicroPdf417, utf8_1028.substr(0, 150), EncodeOptions{});
+    ASSERT_FALSE(micro.ok());
+    EXPECT_EQ(micro.error().actual, 150u);
+
     auto big = encode_pdf417_family(Symbology::Pdf417, std::string(100000, 'z'), EncodeOptions{});
     ASSERT_FALSE(big.ok());
     EXPECT_EQ(big.error().kind, EncodeError::Kind::DataTooLarge);
+}
+
+// Every pattern is four bars and four spaces of 1 to 6 modules over 17, in its own
+// cluster ((b1 - b2 + b3 - b4) mod 9 = 0, 3, 6), and no pattern repeats in a cluster.
+TEST(Pdf417, ClusterTablesAreWellFormed) {
+    for (int c = 0; c < 3; ++c) {
+        std::map<std::uint16_t, int> seen;
+        for (std::uint16_t v = 0; v < PDF417_CODEWORD_COUNT; ++v) {
+            const std::uint32_t p = (1u << 16) | (std::uint32_t{PDF417_CLUSTERS[c][v]} << 1);
+            int widths[9] = {};
+            int e = 0;
+            bool dark = true;
+            for (int i = 16; i >= 0; --i) {
+                const bool d = (p >> i) & 1u;
+                if (d != dark) ++e, dark = d;
+                if (e < 9) ++widths[e];
+            }
+            ASSERT_EQ(e, 7) << c << ' ' << v;
+            for (int k = 0; k < 8; ++k) EXPECT_TRUE(widths[k] >= 1 && widths[k] <= 6) << c << ' ' << v;
+            EXPECT_EQ(((widths[0] - widths[2] + widths[4] - widths[6]) % 9 + 9) % 9, 3 * c) << v;
+            EXPECT_TRUE(seen.emplace(PDF417_CLUSTERS[c][v], v).second) << c << ' ' << v;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
