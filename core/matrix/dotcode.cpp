@@ -121,6 +121,8 @@ public:
 
     DotCodeCodewords run() {
         start();
+        // Shift runs stop where an envelope's implied trailer begins: a run that took in its RS
+        // would encode that RS and the reader would add it once more.
         const PayloadScan scan(payload_, end_);
         scan_ = &scan;
         std::size_t stalled = 0;
