@@ -3,9 +3,6 @@
 
 namespace orvantis {
 
-Result<Symbol> encode_legacy_1d_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
-}
 Result<Symbol> encode_databar_family(Symbology s, std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(s));
 }
@@ -23,9 +20,6 @@ Result<Symbol> encode_pdf417_family(Symbology s, std::string_view, const EncodeO
 }
 Result<Symbol> encode_codablock_f(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::CodablockF));
-}
-Result<Symbol> encode_postal_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
 }
 
 }  // namespace orvantis

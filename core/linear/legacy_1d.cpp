@@ -1,0 +1,279 @@
+// Older linear codes: input filtering, check characters and module layouts, and the
+// family entry that also hands Telepen to its builder.
+#include "core/linear/legacy_1d.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/families.h"
+#include "core/linear/telepen.h"
+#include "core/text.h"
+
+namespace orvantis {
+namespace {
+
+char32_t byte_char(char c) { return static_cast<unsigned char>(c); }
+
+bool is_codabar_start_stop(char c) { return c >= 'A' && c <= 'D'; }
+
+// Codabar (EN 798): a text that starts and ends with A to D carries its own start and
+// stop; any other text is framed by A and B. One narrow space separates characters.
+Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& options) {
+    std::string text = ascii_to_upper(trim_white_space(payload));
+    if (!(text.size() > 1 && is_codabar_start_stop(text.front()) && is_codabar_start_stop(text.back())))
+        text = "A" + text + "B";
+    // A to D are start and stop characters only: one inside the data would end the symbol
+    // early for a reader, so no decoder could read it. They are refused there.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool inner_start_stop = i != 0 && i + 1 != text.size() && is_codabar_start_stop(text[i]);
+        if (CODABAR_INDEX[static_cast<unsigned char>(text[i])] < 0 || inner_start_stop)
+            return EncodeError::invalid_character("Codabar", byte_char(text[i]), i);
+    }
+
+    std::vector<std::uint8_t> modules;
+    modules.reserve(11 * text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != 0) modules.push_back(0);
+        append_widths(modules, CODABAR_WIDTHS[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])]);
+    }
+    return build_linear_symbol(Symbology::Codabar, modules, std::move(text), options);
+}
+
+// Code 11: check C always, check K from 10 characters on; a check value of 10 is '-'.
+Result<Symbol> encode_code11(std::string_view payload, const EncodeOptions& options) {
+    std::vector<std::uint8_t> values;
+    values.reserve(payload.size() + 2);
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        const std::int8_t v = CODE11_VALUES[static_cast<unsigned char>(payload[i])];
+        if (v < 0) return EncodeError::invalid_character("Code 11", byte_char(payload[i]), i);
+        values.push_back(static_cast<std::uint8_t>(v));
+    }
+    values.push_back(compute_code11_check(values, 10));
+    if (payload.size() >= 10) values.push_back(compute_code11_check(values, 9));
+
+    std::vector<std::uint8_t> modules;
+    modules.reserve(8 * (values.size() + 2));
+    append_widths(modules, CODE11_WIDTHS[CODE11_START_STOP]);
+    modules.push_back(0);
+    for (std::uint8_t v : values) {
+        append_widths(modules, CODE11_WIDTHS[v]);
+        modules.push_back(0);
+    }
+    append_widths(modules, CODE11_WIDTHS[CODE11_START_STOP]);
+    return build_linear_symbol(Symbology::Code11, modules, std::string(payload), options);
+}
+
+// MSI Plessey with its Mod-10 check digit: each digit as four bits, most significant first.
+Result<Symbol> encode_msi(std::string_view payload, const EncodeOptions& options) {
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        if (!is_ascii_digit(payload[i])) return EncodeError::invalid_character("MSI Plessey", byte_char(payload[i]), i);
+    std::string text(payload);
+    text += compute_msi_check_digit(payload);
+
+    std::vector<std::uint8_t> modules;
+    modules.reserve(3 + 12 * text.size() + 4);
+    append_widths(modules, MSI_BIT1);  // start
+    for (char c : text) {
+        const unsigned v = static_cast<unsigned>(c - '0');
+        for (int b = 3; b >= 0; --b) append_widths(modules, (v >> b) & 1u ? MSI_BIT1 : MSI_BIT0);
+    }
+    append_widths(modules, MSI_STOP);
+    return build_linear_symbol(Symbology::Msi, modules, std::move(text), options);
+}
+
+// UK Plessey: hexadecimal digits, least significant bit first, then a CRC-8 with the
+// generator x^8 + x^7 + x^6 + x^5 + x^3 + 1.
+Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& options) {
+    std::string text = ascii_to_upper(trim_white_space(payload));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (PLESSEY_HEX_VALUES[static_cast<unsigned char>(text[i])] < 0)
+            return EncodeError::invalid_character("UK Plessey", byte_char(text[i]), i);
+
+    const std::size_t data_bits = 4 * text.size();
+    std::vector<std::uint8_t> bits;
+    bits.reserve(data_bits + 8);
+    for (char c : text) {
+        const unsigned v = static_cast<unsigned>(PLESSEY_HEX_VALUES[static_cast<unsigned char>(c)]);
+        for (int b = 0; b < 4; ++b) bits.push_back(static_cast<std::uint8_t>((v >> b) & 1u));
+    }
+    // Polynomial division over GF(2), the x^8 coefficient at the first position: the
+    // remainder is left in the eight positions after the data.
+    constexpr std::array<std::uint8_t, 9> generator = {1, 1, 1, 1, 0, 1, 0, 0, 1};
+    std::vector<std::uint8_t> remainder(bits);
+    remainder.resize(data_bits + 8, 0);
+    for (std::size_t i = 0; i < data_bits; ++i)
+        if (remainder[i])
+            for (std::size_t k = 0; k < generator.size(); ++k) remainder[i + k] ^= generator[k];
+    bits.insert(bits.end(), remainder.begin() + static_cast<std::ptrdiff_t>(data_bits), remainder.end());
+
+    constexpr std::array<std::uint8_t, 4> start_bits = {1, 1, 0, 1};
+    constexpr std::array<std::uint8_t, 8> stop = {3, 1, 3, 1, 1, 3, 1, 3};  // drawn light first
+    constexpr std::array<std::uint8_t, 1> terminator = {3};
+    std::vector<std::uint8_t> modules;
+    modules.reserve(16 * text.size() + 67);
+    for (std::uint8_t b : start_bits) append_widths(modules, b ? PLESSEY_BIT1 : PLESSEY_BIT0);
+    for (std::uint8_t b : bits) append_widths(modules, b ? PLESSEY_BIT1 : PLESSEY_BIT0);
+    append_widths(modules, terminator);
+    append_widths(modules, stop, false);
+    return build_linear_symbol(Symbology::Plessey, modules, std::move(text), options);
+}
+
+Result<Symbol> encode_telepen(Symbology s, std::string_view payload, const EncodeOptions& options) {
+    Result<TelepenModules> built = build_telepen_modules(payload, s == Symbology::TelepenNum);
+    if (!built) return std::move(built).error();
+    return build_linear_symbol(s, built->modules, std::move(built->text), options);
+}
+
+// Laetus Pharmacode One-Track: the number read as bars, narrow for an odd step and wide
+// for an even one, found right to left and drawn left to right.
+Result<Symbol> encode_pharmacode(std::string_view payload, const EncodeOptions& options) {
+    const std::optional<std::uint32_t> number = read_pharmacode_number(trim_white_space(payload));
+    if (!number) return EncodeError::invalid_option("Pharmacode One-Track requires integer 3..=131070");
+    if (*number < 3 || *number > 131070) return EncodeError::invalid_option("Pharmacode One-Track range is 3..=131070");
+
+    std::array<std::uint8_t, 17> bars{};  // 131070 < 2^17: each step at least halves n
+    std::size_t count = 0;
+    for (std::uint32_t n = *number; n > 0; ++count) {
+        if (count == bars.size()) internal_failure("Pharmacode with too many bars");
+        const bool odd = n % 2 == 1;
+        bars[count] = odd ? 1 : 3;
+        n = odd ? (n - 1) / 2 : (n - 2) / 2;
+    }
+    std::vector<std::uint8_t> modules;
+    modules.reserve(5 * count);
+    for (std::size_t i = count; i-- > 0;) {
+        if (i + 1 != count) modules.insert(modules.end(), 2, 0);
+        modules.insert(modules.end(), bars[i], 1);
+    }
+    return build_linear_symbol(Symbology::Pharmacode, modules, std::to_string(*number), options);
+}
+
+// Laetus Pharmacode Two-Track: the number in base 3 with digits 1 to 3 (lower, upper,
+// full bar), one bar per odd column.
+Result<Symbol> encode_pharmacode_two_track(std::string_view payload, const EncodeOptions& options) {
+    const std::optional<std::uint32_t> number = read_pharmacode_number(trim_white_space(payload));
+    if (!number) return EncodeError::invalid_option("Pharmacode Two-Track requires integer 4..=64570080");
+    if (*number < 4 || *number > 64570080) return EncodeError::invalid_option("Pharmacode Two-Track range is 4..=64570080");
+
+    enum Bar : std::uint8_t { Full, Lower, Upper };
+    std::array<Bar, 16> bars{};  // 64570080 = 3 + 3^2 + ... + 3^16, sixteen full bars
+    std::size_t count = 0;
+    for (std::uint32_t n = *number; n > 0; ++count) {
+        if (count == bars.size()) internal_failure("Pharmacode Two-Track with too many bars");
+        switch (n % 3) {
+        case 0: bars[count] = Full, n = (n - 3) / 3; break;
+        case 1: bars[count] = Lower, n = (n - 1) / 3; break;
+        default: bars[count] = Upper, n = (n - 2) / 3; break;
+        }
+    }
+    // Column masks of the upper and the lower half; the bars found last stand leftmost.
+    std::uint64_t upper = 0, lower = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t column = std::uint64_t{1} << (2 * (count - 1 - i));
+        if (bars[i] != Lower) upper |= column;
+        if (bars[i] != Upper) lower |= column;
+    }
+
+    const SymbologyInfo& info = lookup_symbology_info(Symbology::Pharmacode2t);
+    // A grid under two rows cannot show both tracks: upper bars would vanish (and with no
+    // row at all every bar), so the number would be lost. Two rows is the least height.
+    const std::size_t height = std::max<std::uint32_t>(options.bar_height.value_or(info.default_height), 2);
+    Symbol s;
+    s.symbology = Symbology::Pharmacode2t;
+    s.kind = SymbologyKind::TwoTrack;
+    s.modules = BitMatrix(2 * count - 1, height);
+    for (std::size_t y = 0; y < height; ++y) s.modules.row(y)[0] = y < height / 2 ? upper : lower;
+    s.quiet_zone = options.quiet_zone.value_or(info.quiet_zone);
+    s.human_readable = std::to_string(*number);
+    s.version_label = "Pharmacode 2-Track";
+    s.iso15424 = info.iso15424;
+    return s;
+}
+
+// Korea Post: six digits (padded with zeros) and a modulo-10 check digit, the six drawn
+// last digit first, then the check digit.
+Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& options) {
+    const std::string digits = keep_ascii_digits(payload);
+    if (digits.empty() || digits.size() > 6) return EncodeError::invalid_length("Korea Post", "1..=6 digits", digits.size());
+    std::string text(6 - digits.size(), '0');
+    text += digits;
+    unsigned sum = 0;
+    for (char c : text) sum += static_cast<unsigned>(c - '0');
+    text += static_cast<char>('0' + (10 - sum % 10) % 10);
+
+    // Every pattern has an even number of widths, so starting each one dark continues the
+    // colour of the one before; a zero-width bar between two spaces joins them.
+    std::vector<std::uint8_t> modules;
+    modules.reserve(7 * 24);
+    for (std::size_t i = 6; i-- > 0;) append_widths(modules, KOREA_POST_PATTERNS[static_cast<std::size_t>(text[i] - '0')]);
+    append_widths(modules, KOREA_POST_PATTERNS[static_cast<std::size_t>(text[6] - '0')]);
+    return build_linear_symbol(Symbology::KoreaPost, modules, std::move(text), options);
+}
+
+// Flattermarken: nine modules per digit, the digit d marking module d - 1; 0 marks none.
+Result<Symbol> encode_flattermarken(std::string_view payload, const EncodeOptions& options) {
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        if (!is_ascii_digit(payload[i])) return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
+    std::vector<std::uint8_t> modules(9 * payload.size(), 0);
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        if (payload[i] != '0') modules[9 * i + static_cast<std::size_t>(payload[i] - '1')] = 1;
+    return build_linear_symbol(Symbology::Flattermarken, modules, std::string(payload), options);
+}
+
+}  // namespace
+
+void append_widths(std::vector<std::uint8_t>& modules, std::span<const std::uint8_t> widths, bool dark_first) {
+    std::uint8_t dark = dark_first ? 1 : 0;
+    for (std::uint8_t w : widths) {
+        modules.insert(modules.end(), w, dark);
+        dark ^= 1;
+    }
+}
+
+char compute_msi_check_digit(std::string_view digits) {
+    unsigned sum = 0;
+    std::size_t p = 0;  // position from the right
+    for (std::size_t i = digits.size(); i-- > 0; ++p) {
+        const unsigned d = static_cast<unsigned>(digits[i] - '0');
+        sum = (sum + (p % 2 == 0 ? (d >= 5 ? 2 * d - 9 : 2 * d) : d)) % 10;
+    }
+    return static_cast<char>('0' + (10 - sum) % 10);
+}
+
+std::uint8_t compute_code11_check(std::span<const std::uint8_t> values, std::size_t max_weight) {
+    std::size_t sum = 0;
+    std::size_t p = 0;
+    for (std::size_t i = values.size(); i-- > 0; ++p) sum = (sum + values[i] * (p % max_weight + 1)) % 11;
+    return static_cast<std::uint8_t>(sum);
+}
+
+std::optional<std::uint32_t> read_pharmacode_number(std::string_view text) {
+    std::size_t i = !text.empty() && text.front() == '+' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (!is_ascii_digit(text[i])) return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (value > 0xFFFFFFFFu) return std::nullopt;  // stop before a long digit string wraps
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+Result<Symbol> encode_legacy_1d_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+    if (payload.empty()) return EncodeError::empty_input();
+    switch (s) {
+    case Symbology::Codabar: return encode_codabar(payload, options);
+    case Symbology::Code11: return encode_code11(payload, options);
+    case Symbology::Msi: return encode_msi(payload, options);
+    case Symbology::Plessey: return encode_plessey(payload, options);
+    case Symbology::Telepen:
+    case Symbology::TelepenNum: return encode_telepen(s, payload, options);
+    case Symbology::Pharmacode: return encode_pharmacode(payload, options);
+    case Symbology::Pharmacode2t: return encode_pharmacode_two_track(payload, options);
+    case Symbology::KoreaPost: return encode_korea_post(payload, options);
+    case Symbology::Flattermarken: return encode_flattermarken(payload, options);
+    default: return EncodeError::unsupported_symbology(symbology_id(s));
+    }
+}
+
+}  // namespace orvantis
