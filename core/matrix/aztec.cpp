@@ -4,6 +4,7 @@
 #include "core/matrix/aztec.h"
 
 #include <string>
+#include <utility>
 #include <optional>
 
 #include "core/families.h"
@@ -126,7 +127,7 @@ std::optional<LayerChoice> choose_layers(const AztecBits& stream, std::size_t ec
         const std::size_t d = words->size();
         const std::size_t total = c.capacity_bits / c.word_size;
         if (d > c.max_data_words) continue;
-        if (d < total && d * c.word_size + ec_bits <= total * c.word_size) return LayerChoice{&c, *words};
+        if (d < total && d * c.word_size + ec_bits <= total * c.word_size) return LayerChoice{&c, std::move(*words)};
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch.h"
 #include "core/families.h"
 #include "core/matrix/aztec.h"
 #include "core/payloads.h"
@@ -480,10 +481,18 @@ TEST(AztecRunes, ValuesReadBackFromTheRing) {
     }
 }
 
-TEST(AztecRunes, DistinctValuesGiveDistinctSymbols) {
-    std::set<std::vector<std::uint64_t>> seen;
-    for (int v = 0; v <= 255; ++v) seen.insert(encode_ok(Symbology::AztecRunes, std::to_string(v)).modules.words);
-    EXPECT_EQ(seen.size(), 256u);
+TEST(AztecRunes, EveryValueReadsBack) {
+    for (unsigned v = 0; v <= 255; ++v) {
+        const Symbol s = encode_ok(Symbology::AztecRunes, std::to_string(v));
+        const std::vector<unsigned> w = checked_mode_words(read_ring(s.modules, true), 0b1010, 5);
+        ASSERT_EQ(w[0] * 16 + w[1], v);
+    }
+}
+
+TEST(AztecDispatch, IdsReachTheFamily) {
+    EXPECT_EQ(encode_symbology(Symbology::Aztec, "ABC", {})->version_label, "Aztec Compact L1 (15x15)");
+    EXPECT_EQ(encode_symbology(Symbology::AztecRunes, "12", {})->version_label, "Aztec Rune (11x11)");
+    EXPECT_EQ(encode_symbology(Symbology::HibcAztec, "A1", {})->human_readable, "+A1" + std::string(1, HIBC_CHECK_CHARSET[(41 + 10 + 1) % 43]));
 }
 
 // ---------------------------------------------------------------------------
