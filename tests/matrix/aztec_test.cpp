@@ -14,6 +14,7 @@
 #include "core/matrix/aztec.h"
 #include "core/payloads.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/zxing_wasm_oracle.h"
 
 namespace orvantis {
 namespace {
@@ -125,14 +126,28 @@ TEST(AztecRoundTrip, EveryReachableSizeNearItsCapacity) {
                         " (" + side + "x" + side + ")");
     }
     std::set<std::string> seen;
+    std::vector<testing::Raster> rasters;
     for (const auto& [label, payload] : longest) {
         seen.insert(label);
         const Symbol s = encode_ok(Symbology::Aztec, payload);
         SCOPED_TRACE(label + " with " + std::to_string(payload.size()) + " bytes");
         EXPECT_EQ(s.modules.width, s.modules.height);
         expect_round_trip(s, payload);
+        rasters.push_back(testing::rasterize(s, 3, 2));
     }
     EXPECT_EQ(seen, expected);
+
+    // The second reader agrees, all sizes in one run.
+    const std::vector<testing::Decoded> decoded =
+        testing::decode_with_zxing_wasm(rasters, testing::zxing_wasm_format_for(Symbology::Aztec));
+    ASSERT_EQ(decoded.size(), rasters.size());
+    std::size_t k = 0;
+    for (const auto& [label, payload] : longest) {
+        const testing::Decoded& d = decoded[k++];
+        ASSERT_TRUE(d.found) << label << ": " << d.error;
+        EXPECT_EQ(d.bytes, payload) << label;
+        EXPECT_EQ(d.symbology_identifier, "]z0") << label;
+    }
 }
 
 TEST(AztecRoundTrip, LargestPayloadAtEachLevel) {
@@ -446,9 +461,27 @@ TEST(AztecLayout, ModeMessageCountsLayersAndDataWords) {
 }
 
 // ---------------------------------------------------------------------------
-// Aztec Runes: zxing-cpp 1.4 does not read them, so the ring is read back here:
-// words checked as a Reed-Solomon codeword over GF(16), and the core compared
-// with the core of a compact symbol, which zxing does read.
+// Aztec Runes: zxing-cpp 1.4 does not read them; the zxing-wasm reader does. The
+// ring is also read back here: words checked as a Reed-Solomon codeword over
+// GF(16), and the core compared with the core of a compact symbol.
+
+TEST(AztecRunes, EveryValueRoundTripsThroughZxingWasm) {
+    std::vector<testing::Raster> rasters;
+    for (unsigned v = 0; v <= 255; ++v)
+        rasters.push_back(testing::rasterize(encode_ok(Symbology::AztecRunes, std::to_string(v)), 3, 2));
+    const std::vector<testing::Decoded> decoded =
+        testing::decode_with_zxing_wasm(rasters, testing::zxing_wasm_format_for(Symbology::AztecRunes));
+    ASSERT_EQ(decoded.size(), rasters.size());
+    for (unsigned v = 0; v <= 255; ++v) {
+        const testing::Decoded& d = decoded[v];
+        ASSERT_TRUE(d.found) << v << ": " << d.error;
+        // The reader gives the value as three decimal digits, with ISO/IEC 24778's rune modifier.
+        const std::string digits = std::to_string(v);
+        EXPECT_EQ(d.bytes, std::string(3 - digits.size(), '0') + digits);
+        EXPECT_EQ(d.symbology_identifier, "]zC");
+        EXPECT_EQ(d.format, "Aztec");
+    }
+}
 
 TEST(AztecRunes, ValuesReadBackFromTheRing) {
     struct Case {
@@ -478,14 +511,6 @@ TEST(AztecRunes, ValuesReadBackFromTheRing) {
                 if (on_ring) continue;
                 EXPECT_EQ(s.modules.get(x, y), compact.modules.get(x + 2, y + 2)) << x << "," << y;
             }
-    }
-}
-
-TEST(AztecRunes, EveryValueReadsBack) {
-    for (unsigned v = 0; v <= 255; ++v) {
-        const Symbol s = encode_ok(Symbology::AztecRunes, std::to_string(v));
-        const std::vector<unsigned> w = checked_mode_words(read_ring(s.modules, true), 0b1010, 5);
-        ASSERT_EQ(w[0] * 16 + w[1], v);
     }
 }
 
