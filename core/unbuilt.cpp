@@ -6,9 +6,6 @@ namespace orvantis {
 Result<Symbol> encode_rmqr(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::Rmqr));
 }
-Result<Symbol> encode_aztec_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
-}
 Result<Symbol> encode_maxicode(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::Maxicode));
 }
