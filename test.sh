@@ -27,8 +27,9 @@ if [ "$(id -u)" = 0 ]; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends nodejs npm
   fi
-  (cd tests/support/zxing_wasm && npm ci --ignore-scripts --no-audit --no-fund)
 fi
+# The reader only, installed from its pinned lock file; nothing runs at install time.
+(cd tests/support/zxing_wasm && npm ci --ignore-scripts --no-audit --no-fund)
 
 jobs=$(nproc 2>/dev/null || echo 4)
 

@@ -14,9 +14,7 @@
 namespace orvantis {
 namespace {
 
-// Element widths of a one-row layout: 2 guards + 4 characters + 2 finders + 2 guards.
-constexpr std::size_t DATABAR_ELEMENTS = 46;
-constexpr std::size_t DATABAR_HALF_ELEMENTS = 23;
+// Each half of an Omnidirectional row: 23 elements, 48 modules.
 constexpr std::size_t DATABAR_HALF_MODULES = 48;
 constexpr std::size_t DATABAR_STACKED_WIDTH = 50;
 
