@@ -44,6 +44,8 @@ inline constexpr std::array<std::uint16_t, 3> RMQR_ALIGN_99{23, 49, 75};
 inline constexpr std::array<std::uint16_t, 4> RMQR_ALIGN_139{27, 55, 83, 111};
 
 // The sizes this encoder offers, in search order (growing capacity at level M).
+// ISO/IEC 23941 Table 8: R9x43 at H has 7 data and 14 check codewords, as R7x59 has;
+// readers take nothing else (the size is never chosen, but its stages stay callable).
 inline constexpr std::array<RmqrSize, 14> RMQR_SIZES{{
     {"R7x43", RMQR_ALIGN_43, 7, 43, 13, 6, 7, 1, 3, 10, 1, 3, 0},
     {"R11x27", RMQR_ALIGN_27, 11, 27, 15, 7, 8, 1, 5, 10, 1, 3, 10},
