@@ -12,9 +12,6 @@ Result<Symbol> encode_rmqr(std::string_view, const EncodeOptions&) {
 Result<Symbol> encode_aztec_family(Symbology s, std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(s));
 }
-Result<Symbol> encode_maxicode(std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(Symbology::Maxicode));
-}
 Result<Symbol> encode_dotcode(std::string_view, const EncodeOptions&) {
     return EncodeError::unsupported_symbology(symbology_id(Symbology::Dotcode));
 }

@@ -171,9 +171,9 @@ TEST(Catalogue, ListingIsCompactJsonWithEveryRow) {
 }
 
 TEST(Dispatch, UnbuiltFamiliesAnswerWithTheirId) {
-    Result<Symbol> r = encode_symbology(Symbology::Maxicode, "x", EncodeOptions{});
+    Result<Symbol> r = encode_symbology(Symbology::Dotcode, "x", EncodeOptions{});
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(format_error_message(r.error()), "unsupported symbology id: 230");
+    EXPECT_EQ(format_error_message(r.error()), "unsupported symbology id: 240");
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ TEST(FfiEncode, ByNameChecksTheNameFirst) {
 
 TEST(FfiEncode, UnbuiltFamilyErrorReachesTheLastErrorWordForWord) {
     // Families not in this release answer with their id, as an encoder error.
-    const std::string message = encode_failure(230, "x", 1);
-    if (message.rfind("unsupported symbology id: ", 0) != 0) GTEST_SKIP() << "MaxiCode is built: " << message;
-    EXPECT_EQ(message, "unsupported symbology id: 230");
+    const std::string message = encode_failure(240, "x", 1);
+    if (message.rfind("unsupported symbology id: ", 0) != 0) GTEST_SKIP() << "DotCode is built: " << message;
+    EXPECT_EQ(message, "unsupported symbology id: 240");
 }
 
 TEST(FfiLastError, IsKeptPerThread) {
