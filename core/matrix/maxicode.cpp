@@ -125,7 +125,7 @@ std::vector<std::uint8_t> encode_maxicode_message(std::string_view data, std::si
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     const std::size_t n = data.size();
     std::vector<std::uint8_t> out;
-    out.reserve(2 * n + 1);
+    out.reserve(std::min(2 * n, capacity) + 1);
     MaxiCodeSet current = MaxiCodeSet::A;
     std::size_t i = 0;
     while (i < n) {
@@ -179,7 +179,7 @@ std::optional<MaxiCodeCarrier> split_maxicode_carrier(std::string_view payload) 
         c.header_length = HEADER.size() + 2;
         at = c.header_length;
     }
-    const std::size_t gs1 = payload.find('\x1D', at);
+    const std::size_t gs1 = payload.substr(0, at + 10).find('\x1D', at);
     if (gs1 == std::string_view::npos) return std::nullopt;
     c.postcode_index = at;
     c.postcode = payload.substr(at, gs1 - at);
@@ -341,12 +341,26 @@ MaxiCodeCell maxicode_bit_cell(std::size_t codeword, unsigned bit) {
     return codeword == 0 ? MAXICODE_MODE_CELLS[bit] : MAXICODE_BIT_POSITIONS[6 * (codeword - 1) + bit];
 }
 
+namespace {
+
+// Grid offset (row x 30 + column) of every bit of the stream, codeword by codeword.
+constexpr std::array<std::uint16_t, 6 * MAXICODE_CODEWORDS> build_bit_offsets() {
+    std::array<std::uint16_t, 6 * MAXICODE_CODEWORDS> t{};
+    const std::array<MaxiCodeCell, 858> positions = build_bit_positions();
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const MaxiCodeCell c = k < 6 ? MODE_CELLS[k] : positions[k - 6];
+        t[k] = static_cast<std::uint16_t>(c.row * MAXICODE_COLUMNS + c.column);
+    }
+    return t;
+}
+constexpr std::array<std::uint16_t, 6 * MAXICODE_CODEWORDS> BIT_OFFSETS = build_bit_offsets();
+
+}  // namespace
+
 MaxiCodeGrid build_maxicode_grid(std::span<const std::uint8_t, MAXICODE_CODEWORDS> stream) {
     MaxiCodeGrid grid{};
-    for (std::size_t k = 0; k < 6 * MAXICODE_CODEWORDS; ++k) {
-        const MaxiCodeCell c = maxicode_bit_cell(k / 6, static_cast<unsigned>(k % 6));
-        grid[c.row * MAXICODE_COLUMNS + c.column] = (stream[k / 6] >> (5 - k % 6)) & 1;
-    }
+    for (std::size_t k = 0; k < BIT_OFFSETS.size(); ++k)
+        grid[BIT_OFFSETS[k]] = static_cast<std::uint8_t>((stream[k / 6] >> (5 - k % 6)) & 1);
     for (const MaxiCodeCell c : MAXICODE_FIXED_DARK_CELLS) grid[c.row * MAXICODE_COLUMNS + c.column] = 1;
     return grid;
 }
@@ -416,17 +430,28 @@ constexpr BullseyeMasks build_bullseye() {
 }
 constexpr BullseyeMasks BULLSEYE = build_bullseye();
 
-// Pixels x0..x1 (inclusive) of a raster row made dark, clipped at the last column.
-void fill_span(std::uint64_t* row, std::size_t x0, std::size_t x1) {
-    if (x1 >= MAXICODE_WIDTH) x1 = MAXICODE_WIDTH - 1;
-    for (std::size_t x = x0; x <= x1;) {
-        const std::size_t word = x / 64, bit = x % 64;
-        const std::size_t count = std::min<std::size_t>(64 - bit, x1 - x + 1);
-        const std::uint64_t mask = count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << bit;
-        row[word] |= mask;
-        x += count;
-    }
+// The pixel-row masks of the hexagon in each column: three wide (its top and bottom rows)
+// and five wide (its middle rows), for even and odd grid rows.
+struct HexagonMasks {
+    std::array<std::uint64_t, RASTER_WORDS> narrow;
+    std::array<std::uint64_t, RASTER_WORDS> wide;
+};
+using ColumnMasks = std::array<std::array<HexagonMasks, MAXICODE_COLUMNS>, 2>;
+
+constexpr ColumnMasks build_column_masks() {
+    ColumnMasks masks{};
+    for (int parity = 0; parity < 2; ++parity)
+        for (int k = 0; k < MAXICODE_COLUMNS; ++k) {
+            const std::size_t x = centre_x(parity, k);
+            HexagonMasks& m = masks[static_cast<std::size_t>(parity)][static_cast<std::size_t>(k)];
+            for (std::size_t px = x - 2; px <= x + 2 && px < MAXICODE_WIDTH; ++px) {
+                m.wide[px / 64] |= std::uint64_t{1} << (px % 64);
+                if (px != x - 2 && px != x + 2) m.narrow[px / 64] |= std::uint64_t{1} << (px % 64);
+            }
+        }
+    return masks;
 }
+constexpr ColumnMasks COLUMN_MASKS = build_column_masks();
 
 }  // namespace
 
@@ -436,12 +461,22 @@ std::size_t maxicode_centre_x(int row, int column) { return centre_x(row, column
 BitMatrix draw_maxicode_raster(const MaxiCodeGrid& grid) {
     BitMatrix m(MAXICODE_WIDTH, MAXICODE_HEIGHT);
     for (int r = 0; r < MAXICODE_ROWS; ++r) {
-        const int columns = r % 2 == 0 ? MAXICODE_COLUMNS : MAXICODE_COLUMNS - 1;
-        for (int k = 0; k < columns; ++k) {
+        // The dark hexagons of one grid row gathered into its two pixel-row patterns.
+        const auto& columns = COLUMN_MASKS[static_cast<std::size_t>(r % 2)];
+        const int count = r % 2 == 0 ? MAXICODE_COLUMNS : MAXICODE_COLUMNS - 1;
+        HexagonMasks row{};
+        for (int k = 0; k < count; ++k) {
             if (!grid[r * MAXICODE_COLUMNS + k]) continue;
-            for_each_hexagon_row(centre_x(r, k), centre_y(r), [&](std::size_t y, std::size_t x0, std::size_t x1) {
-                if (y < MAXICODE_HEIGHT) fill_span(m.row(y), x0, x1);
-            });
+            for (std::size_t w = 0; w < RASTER_WORDS; ++w) {
+                row.narrow[w] |= columns[static_cast<std::size_t>(k)].narrow[w];
+                row.wide[w] |= columns[static_cast<std::size_t>(k)].wide[w];
+            }
+        }
+        const std::size_t top = centre_y(r) - 2;
+        for (std::size_t dy = 0; dy < 5 && top + dy < MAXICODE_HEIGHT; ++dy) {
+            const auto& pattern = dy == 0 || dy == 4 ? row.narrow : row.wide;
+            std::uint64_t* out = m.row(top + dy);
+            for (std::size_t w = 0; w < RASTER_WORDS; ++w) out[w] |= pattern[w];
         }
     }
     for (std::size_t k = 0; k < BULLSEYE.size(); ++k) {
