@@ -1,10 +1,604 @@
-// Placeholder until the family's encoder lands.
-#include "core/families.h"
+// QR Code Model 2 (ISO/IEC 18004): one data segment, Reed-Solomon blocks, function
+// patterns, codeword placement, the best of the eight masks, format and version words.
+#include "core/matrix/qr.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <span>
+
+#include "core/math/reed_solomon.h"
 
 namespace orvantis {
 
-Result<Symbol> encode_qr_family(Symbology s, std::string_view, const EncodeOptions&) {
-    return EncodeError::unsupported_symbology(symbology_id(s));
+namespace {
+
+constexpr std::array<std::uint8_t, 59> build_alnum_values() {
+    std::array<std::uint8_t, 59> values{};
+    for (auto& v : values) v = 0xFF;
+    for (std::size_t i = 0; i < QR_ALNUM_CHARSET.size(); ++i)
+        values[static_cast<std::uint8_t>(QR_ALNUM_CHARSET[i]) - 32] = static_cast<std::uint8_t>(i);
+    return values;
+}
+
+const char* const LEVEL_LETTERS = "LMQH";
+
+constexpr unsigned MAX_WORDS_PER_ROW = 3;  // 177 modules, the size of version 40
+
+// Mask conditions depend on the row only through i mod 2, i mod 3 and (i div 2) mod 2, so
+// twelve rows repeat; each is kept as a packed row of 192 columns (the widest grid is 177).
+constexpr unsigned MASK_ROW_PERIOD = 12;
+using MaskRows = std::array<std::array<std::array<std::uint64_t, MAX_WORDS_PER_ROW>, MASK_ROW_PERIOD>, 8>;
+
+constexpr bool mask_condition(unsigned mask, std::size_t i, std::size_t j) {
+    switch (mask) {
+    case 0: return (i + j) % 2 == 0;
+    case 1: return i % 2 == 0;
+    case 2: return j % 3 == 0;
+    case 3: return (i + j) % 3 == 0;
+    case 4: return (i / 2 + j / 3) % 2 == 0;
+    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
+
+constexpr MaskRows build_mask_rows() {
+    MaskRows rows{};
+    for (unsigned m = 0; m < 8; ++m)
+        for (std::size_t i = 0; i < MASK_ROW_PERIOD; ++i)
+            for (std::size_t j = 0; j < 64 * MAX_WORDS_PER_ROW; ++j)
+                if (mask_condition(m, i, j)) rows[m][i][j / 64] |= std::uint64_t{1} << (j % 64);
+    return rows;
+}
+
+constexpr MaskRows QR_MASK_ROWS = build_mask_rows();
+
+// ISO/IEC 18004, 7.9.1: BCH(15,5) with generator 0x537, masked with 0x5412.
+constexpr std::array<std::array<std::uint32_t, 8>, 4> build_format_words() {
+    std::array<std::array<std::uint32_t, 8>, 4> words{};
+    for (unsigned level = 0; level < 4; ++level)
+        for (unsigned mask = 0; mask < 8; ++mask) {
+            const std::uint32_t data = QR_FORMAT_EC_BITS[level] * 8 + mask;
+            words[level][mask] = ((data << 10) | gf2_remainder(data << 10, 0x537)) ^ 0x5412;
+        }
+    return words;
+}
+
+constexpr auto QR_FORMAT_WORDS = build_format_words();
+
+std::size_t count_bits(QrMode mode, unsigned version) {
+    const unsigned group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    static constexpr std::uint8_t BITS[3][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}};
+    return BITS[static_cast<unsigned>(mode)][group];
+}
+
+std::size_t eci_bits(std::uint32_t designator) {
+    return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24;
+}
+
+// Bits set in a word. Inlined arithmetic where the target has no population-count
+// instruction, since the library call would dominate mask scoring.
+inline std::uint32_t count_ones(std::uint64_t x) {
+#if defined(__POPCNT__)
+    return static_cast<std::uint32_t>(std::popcount(x));
+#else
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
+// Bit x of the result is bit x + k of the row (1 <= k <= 63); bits past the row are 0.
+template <std::size_t W>
+std::array<std::uint64_t, W> shift_down(const std::array<std::uint64_t, W>& r, unsigned k) {
+    std::array<std::uint64_t, W> out;
+    for (std::size_t i = 0; i < W; ++i) out[i] = (r[i] >> k) | (i + 1 < W ? r[i + 1] << (64 - k) : 0);
+    return out;
+}
+
+// Bits x with x + n - 1 < size: the window starts that lie wholly inside a row.
+template <std::size_t W>
+std::array<std::uint64_t, W> window_starts(std::size_t size, std::size_t n) {
+    std::array<std::uint64_t, W> v{};
+    const std::size_t limit = size >= n ? size - n + 1 : 0;
+    for (std::size_t i = 0; i < W; ++i) {
+        const std::size_t lo = 64 * i;
+        if (limit >= lo + 64) v[i] = ~std::uint64_t{0};
+        else if (limit > lo) v[i] = (std::uint64_t{1} << (limit - lo)) - 1;
+    }
+    return v;
+}
+
+// ISO/IEC 18004, 7.8.3. Sixty-four rows or columns are scored at once: along a row by
+// shifting the packed row against itself, down the columns by combining whole rows.
+template <std::size_t W>
+std::uint32_t score_packed(const BitMatrix& grid) {
+    const std::size_t size = grid.width;
+    using Words = std::array<std::uint64_t, W>;
+    const Words starts2 = window_starts<W>(size, 2);
+    const Words starts5 = window_starts<W>(size, 5);
+    const Words starts11 = window_starts<W>(size, 11);
+    const Words columns = window_starts<W>(size, 1);
+    std::uint32_t n1 = 0, n2 = 0, n3 = 0, dark = 0;
+
+    auto load = [&](std::size_t y) {
+        Words r;
+        std::copy_n(grid.row(y), W, r.begin());
+        return r;
+    };
+
+    Words r = load(0);
+    for (std::size_t y = 0; y < size; ++y) {
+        const Words s1 = shift_down<W>(r, 1), s2 = shift_down<W>(r, 2), s3 = shift_down<W>(r, 3);
+        const Words s4 = shift_down<W>(r, 4), s5 = shift_down<W>(r, 5), s6 = shift_down<W>(r, 6);
+        Words same, core, light;
+        for (std::size_t i = 0; i < W; ++i) {
+            same[i] = ~(r[i] ^ s1[i]) & starts2[i];
+            core[i] = r[i] & ~s1[i] & s2[i] & s3[i] & s4[i] & ~s5[i] & s6[i];
+            light[i] = ~(r[i] | s1[i] | s2[i] | s3[i]);
+            dark += count_ones(r[i]);
+        }
+        // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start.
+        const Words e1 = shift_down<W>(same, 1), e2 = shift_down<W>(same, 2), e3 = shift_down<W>(same, 3);
+        const Words light7 = shift_down<W>(light, 7), core4 = shift_down<W>(core, 4);
+        Words five;
+        for (std::size_t i = 0; i < W; ++i) five[i] = same[i] & e1[i] & e2[i] & e3[i] & starts5[i];
+        for (std::size_t i = 0; i < W; ++i) {
+            const std::uint64_t before = (five[i] << 1) | (i > 0 ? five[i - 1] >> 63 : 0);
+            n1 += count_ones(five[i]) + 2 * count_ones(five[i] & ~before);
+            // N3: 1011101 followed by four light, or four light followed by 1011101.
+            const std::uint64_t hits_a = core[i] & light7[i] & starts11[i];
+            const std::uint64_t hits_b = light[i] & core4[i] & starts11[i];
+            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
+        }
+        if (y + 1 == size) break;
+        // N2: 2x2 blocks whose top-left corner is on this row.
+        const Words next = load(y + 1);
+        Words vertical;
+        for (std::size_t i = 0; i < W; ++i) vertical[i] = ~(r[i] ^ next[i]);
+        const Words v1 = shift_down<W>(vertical, 1);
+        for (std::size_t i = 0; i < W; ++i)
+            n2 += count_ones(vertical[i] & v1[i] & same[i]);
+        r = next;
+    }
+
+    // Columns: the same tests with the rows below in place of the shifted row.
+    for (std::size_t i = 0; i < W; ++i) {
+        auto at = [&](std::size_t y) { return grid.row(y)[i]; };
+        std::uint64_t previous_five = 0;
+        for (std::size_t y = 0; y + 5 <= size; ++y) {
+            const std::uint64_t a = at(y), b = at(y + 1), c = at(y + 2), d = at(y + 3), e = at(y + 4);
+            const std::uint64_t five = ~(a ^ b) & ~(b ^ c) & ~(c ^ d) & ~(d ^ e) & columns[i];
+            n1 += count_ones(five) + 2 * count_ones(five & ~previous_five);
+            previous_five = five;
+        }
+        // N3 down the column: the 1011101 core and the four-light run starting at each row.
+        std::array<std::uint64_t, 177> core, light;  // rows past the last window stay unread
+        for (std::size_t y = 0; y + 7 <= size; ++y)
+            core[y] = at(y) & ~at(y + 1) & at(y + 2) & at(y + 3) & at(y + 4) & ~at(y + 5) & at(y + 6);
+        for (std::size_t y = 0; y + 4 <= size; ++y) light[y] = ~(at(y) | at(y + 1) | at(y + 2) | at(y + 3));
+        for (std::size_t y = 0; y + 11 <= size; ++y) {
+            const std::uint64_t hits_a = core[y] & light[y + 7] & columns[i];
+            const std::uint64_t hits_b = light[y] & core[y + 4] & columns[i];
+            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
+        }
+    }
+
+    // N4: 10 points for each full 5 % step away from half dark, the first step free.
+    const long long total = static_cast<long long>(size) * static_cast<long long>(size);
+    const long long deviation = std::llabs(20 * static_cast<long long>(dark) - 10 * total);
+    const long long k = std::max(0LL, (deviation + total - 1) / total - 1);
+    return n1 + 3 * n2 + 40 * n3 + static_cast<std::uint32_t>(10 * k);
+}
+
+// Writes the 15 format bits into both copies; marks them when `function_modules` is given.
+void place_format_bits(BitMatrix& modules, BitMatrix* function_modules, std::uint32_t word) {
+    const std::size_t size = modules.width;
+    auto put = [&](std::size_t x, std::size_t y, unsigned bit) {
+        modules.set(x, y, (word >> bit) & 1u);
+        if (function_modules) function_modules->set(x, y);
+    };
+    for (unsigned i = 0; i <= 5; ++i) put(8, i, i);
+    put(8, 7, 6);
+    put(8, 8, 7);
+    put(7, 8, 8);
+    for (unsigned i = 9; i <= 14; ++i) put(14 - i, 8, i);
+    for (unsigned i = 0; i <= 7; ++i) put(size - 1 - i, 8, i);
+    for (unsigned i = 8; i <= 14; ++i) put(8, size - 15 + i, i);
+}
+
+void draw_timing_patterns(QrGrid& g) {
+    const std::size_t size = g.modules.width;
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool dark = i % 2 == 0;
+        g.modules.set(i, 6, dark);
+        g.modules.set(6, i, dark);
+        g.function_modules.set(i, 6);
+        g.function_modules.set(6, i);
+    }
+}
+
+void draw_alignment_patterns(QrGrid& g, unsigned version) {
+    if (version < 2) return;
+    const int size = static_cast<int>(g.modules.width);
+    const int n = static_cast<int>(version / 7 + 2);
+    const int v = static_cast<int>(version);
+    const int step = version == 32 ? 26 : (4 * v + 2 * n + 1) / (2 * n - 2) * 2;
+    std::array<int, 7> positions{};
+    positions[0] = 6;
+    for (int k = n - 2, p = 1; k >= 0; --k, ++p) positions[static_cast<std::size_t>(p)] = size - 7 - k * step;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            const bool on_finder = (a == 0 && b == 0) || (a == 0 && b == n - 1) || (a == n - 1 && b == 0);
+            if (on_finder) continue;
+            const int cx = positions[static_cast<std::size_t>(a)], cy = positions[static_cast<std::size_t>(b)];
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const auto x = static_cast<std::size_t>(cx + dx), y = static_cast<std::size_t>(cy + dy);
+                    g.modules.set(x, y, std::max(std::abs(dx), std::abs(dy)) != 1);
+                    g.function_modules.set(x, y);
+                }
+        }
+}
+
+void draw_version_info(QrGrid& g, unsigned version) {
+    if (version < 7) return;
+    const std::size_t size = g.modules.width;
+    const std::uint32_t word = qr_version_word(version);
+    for (unsigned i = 0; i < 18; ++i) {
+        const bool dark = (word >> i) & 1u;
+        const std::size_t a = size - 11 + i % 3, b = i / 3;
+        g.modules.set(a, b, dark);
+        g.modules.set(b, a, dark);
+        g.function_modules.set(a, b);
+        g.function_modules.set(b, a);
+    }
+}
+
+// The bit stream of step 6: headers, count and data, at `version`.
+std::size_t stream_bit_length(QrMode mode, std::size_t count, bool fnc1, const std::uint32_t* eci,
+                              unsigned version) {
+    std::size_t bits = 4 + count_bits(mode, version) + qr_data_bit_length(mode, count);
+    if (fnc1) bits += 4;
+    if (eci) bits += 4 + eci_bits(*eci);
+    return bits;
+}
+
+// Data codewords cut into blocks, short blocks first, each followed by its check
+// codewords, and interleaved codeword by codeword (ISO/IEC 18004, 7.6).
+std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>& data, unsigned version,
+                                                unsigned level) {
+    const std::size_t total = qr_total_codewords(version);
+    const std::size_t blocks = QR_NUM_EC_BLOCKS[level][version - 1];
+    const std::size_t ec = QR_EC_CODEWORDS_PER_BLOCK[level][version - 1];
+    const std::size_t long_blocks = total % blocks;
+    const std::size_t short_data = total / blocks - ec;
+    const std::size_t data_total = data.size();
+    if (data_total != short_data * blocks + long_blocks) internal_failure("QR data codewords do not fill the blocks");
+
+    std::vector<std::uint8_t> sequence(total);
+    std::size_t offset = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const bool is_long = b >= blocks - long_blocks;
+        const std::size_t length = short_data + (is_long ? 1 : 0);
+        const std::span<const std::uint8_t> block(data.data() + offset, length);
+        for (std::size_t i = 0; i < short_data; ++i) sequence[i * blocks + b] = block[i];
+        if (is_long) sequence[short_data * blocks + (b - (blocks - long_blocks))] = block[short_data];
+        const std::vector<std::uint8_t> check = rs_encode_gf256(GF256_11D, block, ec, 0);
+        if (check.size() != ec) internal_failure("QR check codewords missing");
+        for (std::size_t i = 0; i < ec; ++i) sequence[data_total + i * blocks + b] = check[i];
+        offset += length;
+    }
+    return sequence;
+}
+
+// ISO/IEC 18004, 7.7.3: two-column strips from the right, alternating upward and
+// downward, skipping the vertical timing column and every function module.
+void place_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
+    const int size = static_cast<int>(g.modules.width);
+    const std::size_t wpr = g.modules.words_per_row;
+    const std::uint8_t* next = sequence.data();
+    const std::uint8_t* const end = next + sequence.size();
+    // The sequence streams through the top of `pending`; past its end, zero bits follow,
+    // which leave the remainder modules light. No branch depends on the module kind.
+    std::uint64_t pending = 0;
+    unsigned available = 0;
+    std::size_t taken = 0;
+    bool upward = true;
+    for (int right = size - 1; right >= 1; right -= 2) {
+        if (right == 6) right = 5;
+        for (int step = 0; step < size; ++step) {
+            const auto y = static_cast<std::size_t>(upward ? size - 1 - step : step);
+            const std::uint64_t* function_row = g.function_modules.words.data() + y * wpr;
+            std::uint64_t* row = g.modules.words.data() + y * wpr;
+            if (available < 2) {
+                while (available <= 56) {
+                    pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
+                    available += 8;
+                }
+            }
+            // Right module first: it takes the top bit, the left one the next (ISO/IEC 18004, 7.7.3).
+            const auto xr = static_cast<std::size_t>(right), xl = xr - 1;
+            const unsigned data_r = static_cast<unsigned>(~function_row[xr / 64] >> (xr % 64)) & 1u;
+            const unsigned data_l = static_cast<unsigned>(~function_row[xl / 64] >> (xl % 64)) & 1u;
+            row[xr / 64] |= ((pending >> 63) & data_r) << (xr % 64);
+            row[xl / 64] |= ((pending >> (63 - data_r)) & data_l) << (xl % 64);
+            pending <<= data_r + data_l;
+            available -= data_r + data_l;
+            taken += data_r + data_l;
+        }
+        upward = !upward;
+    }
+    // Every codeword placed; at most 7 remainder modules (ISO/IEC 18004, table 1).
+    const std::size_t bits = sequence.size() * 8;
+    if (taken < bits || taken - bits > 7) internal_failure("QR codewords do not fit the data modules");
+}
+
+// Scores each mask on a scratch copy (data masked, format word of that mask in place)
+// and applies the first one with the lowest penalty to the symbol.
+unsigned apply_best_mask(QrGrid& g, unsigned level) {
+    const std::size_t size = g.modules.width;
+    const std::size_t wpr = g.modules.words_per_row;
+    // Data modules: not function, inside the row.
+    std::vector<std::uint64_t> data_modules(g.modules.words.size());
+    for (std::size_t y = 0; y < size; ++y)
+        for (std::size_t i = 0; i < wpr; ++i) {
+            const std::size_t lo = 64 * i;
+            const std::uint64_t inside =
+                size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
+            data_modules[y * wpr + i] = ~g.function_modules.row(y)[i] & inside;
+        }
+
+    auto mask_into = [&](BitMatrix& out, unsigned mask) {
+        for (std::size_t y = 0; y < size; ++y) {
+            const auto& pattern = QR_MASK_ROWS[mask][y % MASK_ROW_PERIOD];
+            const std::uint64_t* src = g.modules.row(y);
+            std::uint64_t* dst = out.row(y);
+            for (std::size_t i = 0; i < wpr; ++i) dst[i] = src[i] ^ (pattern[i] & data_modules[y * wpr + i]);
+        }
+    };
+
+    BitMatrix trial(size, size);
+    unsigned best_mask = 0;
+    std::uint32_t best_score = 0;
+    for (unsigned mask = 0; mask < 8; ++mask) {
+        mask_into(trial, mask);
+        place_format_bits(trial, nullptr, qr_format_word(level, mask));
+        const std::uint32_t score = score_qr_penalty(trial);
+        if (mask == 0 || score < best_score) {
+            best_score = score;
+            best_mask = mask;
+        }
+    }
+    mask_into(g.modules, best_mask);
+    return best_mask;
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, 59> QR_ALNUM_VALUES = build_alnum_values();
+
+// clang-format off
+const std::array<std::array<std::uint8_t, 40>, 4> QR_EC_CODEWORDS_PER_BLOCK = {{
+    {7, 10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
+     28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    {10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
+     26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28},
+    {13, 22, 18, 26, 18, 24, 18, 22, 20, 24, 28, 26, 24, 20, 30, 24, 28, 28, 26, 30,
+     28, 30, 30, 30, 30, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    {17, 28, 22, 16, 22, 28, 26, 26, 24, 28, 24, 28, 22, 24, 24, 30, 28, 28, 26, 28,
+     30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+}};
+
+const std::array<std::array<std::uint8_t, 40>, 4> QR_NUM_EC_BLOCKS = {{
+    {1, 1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6, 7, 8,
+     8, 9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
+    {1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16,
+     17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
+    {1, 1, 2, 2, 4, 4, 6, 6, 8, 8, 8, 10, 12, 16, 12, 17, 16, 18, 21, 20,
+     23, 23, 25, 27, 29, 34, 34, 35, 38, 40, 43, 45, 48, 51, 53, 56, 59, 62, 65, 68},
+    {1, 1, 2, 4, 4, 4, 5, 6, 8, 8, 11, 11, 16, 16, 18, 16, 19, 21, 25, 25,
+     25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
+}};
+// clang-format on
+
+bool is_qr_alnum(std::uint8_t byte) { return byte >= 32 && byte <= 90 && QR_ALNUM_VALUES[byte - 32] != 0xFF; }
+
+QrMode choose_qr_mode(std::string_view data) {
+    bool numeric = true, alnum = true;
+    for (char c : data) {
+        const auto b = static_cast<std::uint8_t>(c);
+        numeric = numeric && b >= '0' && b <= '9';
+        alnum = alnum && is_qr_alnum(b);
+        if (!alnum) break;
+    }
+    return numeric ? QrMode::Numeric : alnum ? QrMode::Alphanumeric : QrMode::Byte;
+}
+
+std::size_t qr_data_bit_length(QrMode mode, std::size_t count) {
+    switch (mode) {
+    case QrMode::Numeric: {
+        static constexpr std::uint8_t TAIL[3] = {0, 4, 7};
+        return 10 * (count / 3) + TAIL[count % 3];
+    }
+    case QrMode::Alphanumeric: return 11 * (count / 2) + 6 * (count % 2);
+    case QrMode::Byte: break;
+    }
+    return 8 * count;
+}
+
+void QrBitWriter::append(std::uint32_t value, unsigned count) {
+    pending_ = (pending_ << count) | (value & ((std::uint32_t{1} << count) - 1));
+    pending_bits_ += count;
+    while (pending_bits_ >= 8) {
+        pending_bits_ -= 8;
+        bytes_.push_back(static_cast<std::uint8_t>(pending_ >> pending_bits_));
+    }
+    pending_ &= (std::uint64_t{1} << pending_bits_) - 1;
+}
+
+std::vector<std::uint8_t> QrBitWriter::finish(std::size_t capacity_bytes, unsigned max_terminator) {
+    const std::size_t capacity_bits = capacity_bytes * 8;
+    if (bit_count() > capacity_bits) internal_failure("QR bit stream longer than its capacity");
+    append(0, static_cast<unsigned>(std::min<std::size_t>(max_terminator, capacity_bits - bit_count())));
+    if (pending_bits_ > 0) append(0, 8 - pending_bits_);
+    for (std::uint8_t pad = 236; bytes_.size() < capacity_bytes; pad = pad == 236 ? 17 : 236) bytes_.push_back(pad);
+    return std::move(bytes_);
+}
+
+void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data) {
+    const std::size_t n = data.size();
+    switch (mode) {
+    case QrMode::Numeric: {
+        std::size_t i = 0;
+        for (; i + 3 <= n; i += 3)
+            out.append(static_cast<std::uint32_t>((data[i] - '0') * 100 + (data[i + 1] - '0') * 10 + (data[i + 2] - '0')),
+                       10);
+        if (n - i == 2) out.append(static_cast<std::uint32_t>((data[i] - '0') * 10 + (data[i + 1] - '0')), 7);
+        else if (n - i == 1) out.append(static_cast<std::uint32_t>(data[i] - '0'), 4);
+        break;
+    }
+    case QrMode::Alphanumeric: {
+        auto value = [&](std::size_t i) -> std::uint32_t { return QR_ALNUM_VALUES[static_cast<std::uint8_t>(data[i]) - 32]; };
+        std::size_t i = 0;
+        for (; i + 2 <= n; i += 2) out.append(45 * value(i) + value(i + 1), 11);
+        if (i < n) out.append(value(i), 6);
+        break;
+    }
+    case QrMode::Byte:
+        for (char c : data) out.append(static_cast<std::uint8_t>(c), 8);
+        break;
+    }
+}
+
+unsigned qr_level_from_option(std::uint8_t ecc_level) {
+    switch (ecc_level) {
+    case 1: return 0;
+    case 3: return 2;
+    case 4: return 3;
+    default: return 1;
+    }
+}
+
+std::size_t qr_total_codewords(unsigned version) {
+    if (version == 1) return 208 / 8;
+    const long v = version, n = v / 7 + 2;
+    long raw = (16 * v + 128) * v + 83 + (10 - 25 * n) * n;
+    if (v < 7) raw += 36;
+    return static_cast<std::size_t>(raw) / 8;
+}
+
+std::size_t qr_data_codewords(unsigned version, unsigned level) {
+    return qr_total_codewords(version) -
+           std::size_t{QR_EC_CODEWORDS_PER_BLOCK[level][version - 1]} * QR_NUM_EC_BLOCKS[level][version - 1];
+}
+
+void draw_qr_finder(BitMatrix& modules, BitMatrix& function_modules, int x, int y) {
+    const int limit = static_cast<int>(modules.width);
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= limit || yy >= limit) continue;
+            const int d = std::max(std::abs(dx), std::abs(dy));
+            modules.set(static_cast<std::size_t>(xx), static_cast<std::size_t>(yy), d != 2 && d != 4);
+            function_modules.set(static_cast<std::size_t>(xx), static_cast<std::size_t>(yy));
+        }
+}
+
+std::uint32_t qr_format_word(unsigned level, unsigned mask) { return QR_FORMAT_WORDS[level][mask & 7]; }
+
+std::uint32_t qr_version_word(unsigned version) {
+    return (version << 12) | gf2_remainder(version << 12, 0x1F25);
+}
+
+void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask) {
+    place_format_bits(modules, &function_modules, qr_format_word(level, mask));
+    const std::size_t size = modules.width;
+    modules.set(8, size - 8);
+    function_modules.set(8, size - 8);
+}
+
+QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
+    const std::size_t size = 4 * version + 17;
+    QrGrid g{BitMatrix(size, size), BitMatrix(size, size)};
+    draw_timing_patterns(g);
+    const int far = static_cast<int>(size) - 4;
+    draw_qr_finder(g.modules, g.function_modules, 3, 3);
+    draw_qr_finder(g.modules, g.function_modules, far, 3);
+    draw_qr_finder(g.modules, g.function_modules, 3, far);
+    draw_alignment_patterns(g, version);
+    draw_qr_format_info(g.modules, g.function_modules, level, 0);
+    draw_version_info(g, version);
+    return g;
+}
+
+bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j) { return mask_condition(mask, i, j); }
+
+std::uint32_t score_qr_penalty(const BitMatrix& grid) {
+    switch (grid.words_per_row) {
+    case 1: return score_packed<1>(grid);
+    case 2: return score_packed<2>(grid);
+    case 3: return score_packed<3>(grid);
+    default: internal_failure("QR grid wider than version 40");
+    }
+}
+
+Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool fnc1, std::string human_readable,
+                                const EncodeOptions& options) {
+    if (data.empty()) return EncodeError::empty_input();
+    const unsigned level = qr_level_from_option(options.ecc_level);
+
+    std::uint32_t eci_designator = 26;
+    if (options.eci) eci_designator = *options.eci;
+    const bool has_eci =
+        options.eci || std::any_of(data.begin(), data.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+    // Designators run to 999999 (ISO/IEC 18004, 7.4.2); a larger one would spill into the header bits.
+    if (has_eci && eci_designator > 999999) return EncodeError::invalid_option("ECI designator must be 0 to 999999");
+    const std::uint32_t* eci = has_eci ? &eci_designator : nullptr;
+
+    const QrMode mode = fnc1 ? QrMode::Byte : choose_qr_mode(data);
+    unsigned version = 0;
+    for (unsigned v = 1; v <= 40; ++v)
+        if (stream_bit_length(mode, data.size(), fnc1, eci, v) <= 8 * qr_data_codewords(v, level)) {
+            version = v;
+            break;
+        }
+    if (version == 0) return EncodeError::data_too_large("QR Code", qr_data_codewords(40, level), data.size());
+
+    const std::size_t data_codewords = qr_data_codewords(version, level);
+    QrBitWriter stream(data_codewords);
+    if (fnc1) stream.append(0b0101, 4);
+    if (eci) {
+        stream.append(0b0111, 4);
+        if (eci_designator <= 127) stream.append(eci_designator, 8);
+        else if (eci_designator <= 16383) stream.append(eci_designator + 0x8000, 16);
+        else stream.append(eci_designator | 0xC00000, 24);
+    }
+    static constexpr std::uint32_t MODE_INDICATORS[3] = {0b0001, 0b0010, 0b0100};
+    stream.append(MODE_INDICATORS[static_cast<unsigned>(mode)], 4);
+    stream.append(static_cast<std::uint32_t>(data.size()), static_cast<unsigned>(count_bits(mode, version)));
+    append_qr_data_bits(stream, mode, data);
+    const std::vector<std::uint8_t> codewords = stream.finish(data_codewords, 4);
+
+    QrGrid grid = draw_qr_function_patterns(version, level);
+    place_codewords(grid, add_ec_and_interleave(codewords, version, level));
+    const unsigned mask = apply_best_mask(grid, level);
+    draw_qr_format_info(grid.modules, grid.function_modules, level, mask);
+
+    const std::size_t size = grid.modules.width;
+    const SymbologyInfo& info = lookup_symbology_info(symbology);
+    Symbol s;
+    s.symbology = symbology;
+    s.kind = SymbologyKind::Matrix;
+    s.modules = std::move(grid.modules);
+    s.quiet_zone = options.quiet_zone.value_or(4);
+    s.human_readable = std::move(human_readable);
+    s.version_label = "QR V" + std::to_string(version) + "-" + LEVEL_LETTERS[level] + " (" + std::to_string(size) +
+                      "x" + std::to_string(size) + ", mask " + std::to_string(mask) + ")";
+    s.iso15424 = info.iso15424;
+    return s;
 }
 
 }  // namespace orvantis

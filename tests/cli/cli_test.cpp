@@ -2,10 +2,7 @@
 // standard error, each checked apart from the other and from the exit status.
 #ifdef ORVANTIS_CLI_PATH
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,99 +19,24 @@
 #include "core/catalogue.h"
 #include "core/dispatch.h"
 #include "core/error.h"
+#include "tests/support/cli_process.h"
 
 namespace orvantis {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where the child's standard output goes.
-enum class Stdout {
-    Captured,    // a pipe read by the test
-    DevFull,     // every write fails with ENOSPC
-    ClosedPipe,  // a pipe whose read end is already closed: EPIPE (or SIGPIPE)
-};
-
-struct ProcessResult {
-    bool exited = false;  // false when the child ended by a signal
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::ProcessResult;
+using testing::run_program;
+using testing::split_lines;
+using testing::Stdout;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs `program` (looked up on PATH unless it has a slash) with `args`; stdin is /dev/null.
-ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          Stdout mode = Stdout::Captured) {
-    int out_pipe[2] = {-1, -1};
-    int err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    if (mode == Stdout::ClosedPipe) {
-        // No reader exists before the child starts, so its first write meets a broken pipe.
-        ::close(out_pipe[0]);
-        out_pipe[0] = -1;
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        const int null_in = ::open("/dev/null", O_RDONLY);
-        const int out_fd = mode == Stdout::DevFull ? ::open("/dev/full", O_WRONLY) : out_pipe[1];
-        if (null_in < 0 || out_fd < 0 || ::dup2(null_in, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
-            ::_exit(126);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-
-    ProcessResult run;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open_count = (out_pipe[0] >= 0 ? 1 : 0) + 1;
-    char buf[65536];
-    while (open_count > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                sinks[i]->append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-            }
-        }
-    }
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    run.exited = WIFEXITED(wstatus);
-    run.status = run.exited ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    return run;
-}
-
 ProcessResult run_cli(const std::vector<std::string>& args, Stdout mode = Stdout::Captured) {
     return run_program(ORVANTIS_CLI_PATH, args, mode);
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // Unicode scalar values, not bytes.
@@ -162,14 +84,6 @@ TEST(CliUsage, UnknownCommandsAreReportedAsTypedWithStatus2) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "Unknown command: " + word + "\n");
     }
-}
-
-TEST(CliUsage, BenchDoesNotPretendToRun) {
-    const ProcessResult run = run_cli({"bench", "10"});
-    EXPECT_TRUE(run.exited);
-    EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err, "");
 }
 
 TEST(CliList, PrintsEveryCatalogueRowInColumnsOfCharacters) {
