@@ -572,13 +572,14 @@ Result<Symbol> encode_maxicode_mode(std::string_view payload, unsigned mode, con
 Result<Symbol> encode_maxicode(std::string_view payload, const EncodeOptions& options) {
     unsigned mode = options.ecc_level >= 3 ? 5 : 4;
     if (const std::optional<MaxiCodeCarrier> carrier = split_maxicode_carrier(payload)) {
-        // Only where a reader gives the payload back as it is: it puts the carrier fields
-        // right after a header, so the rest must not begin with one of its own.
+        // Only where a reader gives the payload back as it is. It puts the carrier fields
+        // right after a header, so the rest must not begin with one of its own; and it
+        // reads a mode 3 postal code as all six characters, padding included.
         const std::string_view rest = payload.substr(carrier->rest_index);
         const bool numeric = std::all_of(carrier->postcode.begin(), carrier->postcode.end(),
                                          [](char ch) { return is_digit(static_cast<std::uint8_t>(ch)); });
         if ((carrier->header_length != 0 || rest.substr(0, 7) != "[)>\x1E" "01\x1D") &&
-            (numeric || carrier->postcode.size() <= 6))
+            (numeric || carrier->postcode.size() == 6))
             mode = numeric ? 2 : 3;
     }
     return encode_maxicode_mode(payload, mode, options);

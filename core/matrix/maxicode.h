@@ -92,8 +92,9 @@ BitMatrix draw_maxicode_raster(const MaxiCodeGrid& grid);
 // The whole codeword stream of a payload in a mode (2 to 6).
 Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(std::string_view payload, unsigned mode);
 
-// The encoder with the mode given (2 to 6). encode_maxicode picks the mode itself: 2 or 3
-// for a structured carrier message, 5 when `ecc_level` is 3 or 4, else 4.
+// The encoder with the mode given (2 to 6). encode_maxicode picks the mode itself: 2 for a
+// structured carrier message with a numeric postal code, 3 for one with six characters,
+// else 5 when `ecc_level` is 3 or 4, else 4.
 Result<Symbol> encode_maxicode_mode(std::string_view payload, unsigned mode, const EncodeOptions& options);
 
 }  // namespace orvantis

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dispatch.h"
 #include "core/families.h"
 #include "core/matrix/maxicode.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/zxing_wasm_oracle.h"
 
 namespace orvantis {
 namespace {
@@ -234,8 +236,7 @@ std::vector<RoundTrip> round_trips() {
     return {
         {"capitals", "HELLO WORLD", 0, 2, m4, "]U0"},
         {"mixed case, digits and numeric shift", "Hello, World! 123456789 abc", 0, 2, m4, "]U0"},
-        // zxing-cpp 1.4 reads value 0 of set A as LF where ISO/IEC 16023 has CR: leave CR out.
-        {"all of set A", set_a.substr(1), 0, 2, m4, "]U0"},
+        {"all of set A", set_a, 0, 2, m4, "]U0"},
         {"all of set B", set_b, 0, 2, m4, "]U0"},
         {"set C", set_c.substr(0, 40), 0, 2, m4, "]U0"},
         {"set D", set_d.substr(0, 40), 0, 2, m4, "]U0"},
@@ -261,18 +262,32 @@ std::vector<RoundTrip> round_trips() {
     };
 }
 
+// Both readers: zxing-cpp 1.4 in-process, and zxing-wasm in one node run for the lot.
 TEST(MaxiCodeRoundTrip, ZxingReadsEveryModeBackByteForByte) {
-    for (const RoundTrip& c : round_trips()) {
+    const std::vector<RoundTrip> cases = round_trips();
+    std::vector<testing::Raster> rasters;
+    for (const RoundTrip& c : cases) {
         EncodeOptions options;
         options.ecc_level = c.ecc_level;
         Result<Symbol> r = c.mode == 0 ? encode_maxicode(c.payload, options) : encode_maxicode_mode(c.payload, c.mode, options);
         ASSERT_TRUE(r.ok()) << c.name << ": " << format_error_message(r.error());
         EXPECT_EQ(r->version_label, c.label) << c.name;
         EXPECT_STREQ(r->iso15424, c.identifier) << c.name;
-        const testing::Decoded d = testing::decode_with_zxing(*r);
+        rasters.push_back(testing::rasterize(*r, 3));
+        const testing::Decoded d = testing::decode_with_zxing(rasters.back(), *r);
         ASSERT_TRUE(d.found) << c.name << ": " << d.error;
-        EXPECT_EQ(d.bytes, c.payload) << c.name;
+        // zxing-cpp 1.4 reads value 0 of set A as LF; ISO/IEC 16023 and zxing-wasm have CR.
+        std::string expected = c.payload;
+        if (c.name == std::string_view("all of set A")) expected[0] = '\n';
+        EXPECT_EQ(d.bytes, expected) << c.name;
         EXPECT_EQ(d.symbology_identifier, c.identifier) << c.name;
+    }
+    const std::vector<testing::Decoded> wasm = testing::decode_with_zxing_wasm(rasters, "MaxiCode");
+    ASSERT_EQ(wasm.size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        ASSERT_TRUE(wasm[k].found) << cases[k].name << ": " << wasm[k].error;
+        EXPECT_EQ(wasm[k].bytes, cases[k].payload) << cases[k].name;
+        EXPECT_EQ(wasm[k].symbology_identifier, cases[k].identifier) << cases[k].name;
     }
 }
 
@@ -341,7 +356,9 @@ TEST(MaxiCodeSymbol, ModeFollowsThePayloadAndTheLevel) {
     const Case cases[] = {
         {"12345\x1D" "840\x1D" "001\x1D", 2, "MaxiCode Mode 2 (30x33 hex)"},
         {"12345\x1D" "840\x1D" "001\x1D", 4, "MaxiCode Mode 2 (30x33 hex)"},
-        {"AB12\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 3 (30x33 hex)"},
+        {"AB12CD\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 3 (30x33 hex)"},
+        // Mode 3 would give it back padded to six: "AB12  ".
+        {"AB12\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 4 (30x33 hex)"},
         {"ABCDEFG\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 4 (30x33 hex)"},  // too long for mode 3
         // A rest that starts with a header would be read back with the fields moved after it.
         {"12345\x1D" "840\x1D" "001\x1D[)>\x1E" "01\x1D" "96", 2, "MaxiCode Mode 4 (30x33 hex)"},
