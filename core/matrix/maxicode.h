@@ -71,7 +71,7 @@ std::array<std::uint8_t, MAXICODE_CODEWORDS> build_maxicode_stream(std::span<con
 
 // ISO/IEC 16023 module placement, bits most significant first: the six cells of the mode
 // codeword (codeword 0), the cells of codewords 1 to 143 (index 6 x (codeword - 1) + bit),
-// and the cells that are always dark (orientation).
+// and the cells that are always dark (orientation marks and the ones round the bullseye).
 extern const std::array<MaxiCodeCell, 6> MAXICODE_MODE_CELLS;
 extern const std::array<MaxiCodeCell, 858> MAXICODE_BIT_POSITIONS;
 extern const std::array<MaxiCodeCell, 23> MAXICODE_FIXED_DARK_CELLS;
@@ -86,7 +86,8 @@ MaxiCodeGrid build_maxicode_grid(std::span<const std::uint8_t, MAXICODE_CODEWORD
 std::size_t maxicode_centre_x(int row, int column);
 std::size_t maxicode_centre_y(int row);
 
-// The grid drawn as hexagons of 19 pixels with the bullseye over them.
+// The grid drawn as hexagons of 19 pixels with the bullseye over them, except over the
+// hexagons of codeword cells, which keep their own value.
 BitMatrix draw_maxicode_raster(const MaxiCodeGrid& grid);
 
 // The whole codeword stream of a payload in a mode (2 to 6).
