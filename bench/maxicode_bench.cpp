@@ -1,5 +1,5 @@
-// MaxiCode encode speed: a short Mode 4 text, a full Mode 4 symbol of mixed case and
-// digits, and a Mode 2 structured carrier message. No peer writes MaxiCode.
+// MaxiCode encode speed: a short text, a full symbol of mixed case and digits, and one
+// that latches between Code Sets A and B at every byte. No peer writes MaxiCode.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,9 +11,8 @@ namespace {
 const std::string& payload(std::int64_t which) {
     static const std::string samples[] = {
         "ORVANTIS MAXICODE BENCH",
-        "FULL SYMBOL 0123456789012345678 THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, 2024/06/30 #42 abc",
-        "[)>\x1E" "01\x1D" "96152382802\x1D" "840\x1D" "001\x1D" "1Z00004951\x1DUPSN\x1D" "06X610\x1D" "159\x1D"
-        "1234567\x1D" "1/1\x1D\x1DY\x1D" "634 ALPHA DR\x1DPITTSBURGH\x1DPA\x1E\x04",
+        "FULL SYMBOL 0123456789 THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, 2024/06/30 #42 abc",
+        "aBcDeFgHiJkLmNoPqRsTuVwXyZaBcDeFgHiJkLmNoPqR",
     };
     return samples[which];
 }

@@ -1,6 +1,6 @@
-// MaxiCode: payload -> code-set codewords (or a structured carrier message) -> primary and
-// secondary messages with GF(64) Reed-Solomon checks -> ISO/IEC 16023 hexagon placement ->
-// 149 x 133 raster of hexagons with the bullseye drawn over them.
+// MaxiCode Mode 4: payload -> Code Set A/B codewords -> primary and secondary messages with
+// GF(64) Reed-Solomon checks -> ISO/IEC 16023 hexagon placement -> 149 x 133 raster of
+// hexagons with the bullseye drawn over them.
 #include "core/matrix/maxicode.h"
 
 #include <algorithm>
@@ -14,220 +14,64 @@ namespace orvantis {
 namespace {
 
 constexpr const char* NAME = "MaxiCode";
+constexpr std::uint8_t CW_LATCH = 63;  // A -> B in Set A, B -> A in Set B
 
-// ISO/IEC 16023 Table 2: the character of every value of every code set, -1 where the
-// value is a function (ECI, numeric shift, pad, shifts, latches, lock-in).
+// ISO/IEC 16023 Table 2, the characters of Code Sets A and B by value; -1 marks the values
+// this encoder never sends (ECI, numeric shift, pad, shifts, latches) and the characters it
+// does not take ('{', '}', '~', DEL). FS, GS and RS are 28, 29 and 30 of Set A, 27 being ECI;
+// US has no value in A or B.
 constexpr std::int16_t F = -1;
 using CodeSetRow = std::array<std::int16_t, 64>;
-constexpr std::array<CodeSetRow, 5> MAXICODE_CODE_SETS{{
-    // Set A: CR, capitals, FS GS RS, space, punctuation, digits, ':'
-    {0x0D, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T',
-     'U', 'V', 'W', 'X', 'Y', 'Z', F, 0x1C, 0x1D, 0x1E, F, ' ', F, '"', '#', '$', '%', '&', '\'', '(', ')', '*',
-     '+', ',', '-', '.', '/', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', F, F, F, F, F},
-    // Set B: lower case and the remaining ASCII punctuation
-    {'`', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't',
-     'u', 'v', 'w', 'x', 'y', 'z', F, 0x1C, 0x1D, 0x1E, F, '{', F, '}', '~', 0x7F, ';', '<', '=', '>', '?', '[',
-     '\\', ']', '^', '_', ' ', ',', '.', '/', ':', '@', '!', '|', F, F, F, F, F, F, F, F, F},
-    // Set C: Latin-1 capitals and symbols, C1 controls 0x80-0x89
-    {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF,
-     0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, F,    0x1C, 0x1D, 0x1E, F,
-     0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xAA, 0xAC, 0xB1, 0xB2, 0xB3, 0xB5, 0xB9, 0xBA, 0xBC, 0xBD, 0xBE,
-     0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, F,    ' ',  F,    F,    F,    F},
-    // Set D: Latin-1 small letters and symbols, C1 controls 0x8A-0x94
-    {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
-     0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, F,    0x1C, 0x1D, 0x1E, F,
-     0xFB, 0xFC, 0xFD, 0xFE, 0xFF, 0xA1, 0xA8, 0xAB, 0xAF, 0xB0, 0xB4, 0xB7, 0xB8, 0xBB, 0xBF, 0x8A,
-     0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x91, 0x92, 0x93, 0x94, F,    ' ',  F,    F,    F,    F},
-    // Set E: C0 controls, the rest of Latin-1, C1 controls 0x95-0x9F
-    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
-     0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, F,    F,    F,    0x1B, F,
-     0x1C, 0x1D, 0x1E, 0x1F, 0x9F, 0xA0, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA9, 0xAD, 0xAE, 0xB6,
-     0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, F,    ' ',  F,    F,    F,    F},
-}};
+constexpr CodeSetRow MAXICODE_SET_A{
+    0x0D, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T',
+    'U',  'V', 'W', 'X', 'Y', 'Z', F,   0x1C, 0x1D, 0x1E, F,  ' ', F,   '"', '#', '$', '%', '&', '\'', '(', ')',
+    '*',  '+', ',', '-', '.', '/', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', F,   F,   F,   F,   F};
+constexpr CodeSetRow MAXICODE_SET_B{
+    '`', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't',
+    'u', 'v', 'w', 'x', 'y', 'z', F,   F,   F,   F,   F,   F,   F,   F,   F,   F,   ';', '<', '=', '>', '?',
+    '[', '\\', ']', '^', '_', ' ', ',', '.', '/', ':', '@', '!', '|', F,   F,   F,   F,   F,   F,   F,   F,   F};
 
 constexpr std::uint8_t ABSENT = 0xFF;
-using ValueTable = std::array<std::array<std::uint8_t, 256>, 5>;
+using ValueTable = std::array<std::uint8_t, 256>;
 
-// The inverse of MAXICODE_CODE_SETS: the value of every byte in every set.
-constexpr ValueTable build_value_table() {
+// The inverse of a code set: the value of every byte, ABSENT where the set lacks it.
+constexpr ValueTable build_value_table(const CodeSetRow& set) {
     ValueTable t{};
-    for (auto& row : t) row.fill(ABSENT);
-    for (std::size_t s = 0; s < 5; ++s)
-        for (std::size_t v = 0; v < 64; ++v)
-            if (MAXICODE_CODE_SETS[s][v] >= 0) t[s][static_cast<std::size_t>(MAXICODE_CODE_SETS[s][v])] = static_cast<std::uint8_t>(v);
+    t.fill(ABSENT);
+    for (std::size_t v = 0; v < set.size(); ++v)
+        if (set[v] >= 0) t[static_cast<std::size_t>(set[v])] = static_cast<std::uint8_t>(v);
     return t;
 }
-constexpr ValueTable MAXICODE_VALUES = build_value_table();
+constexpr std::array<ValueTable, 2> MAXICODE_VALUES{build_value_table(MAXICODE_SET_A), build_value_table(MAXICODE_SET_B)};
 
-constexpr bool every_byte_has_a_set() {
-    for (std::size_t b = 0; b < 256; ++b) {
-        bool found = false;
-        for (const auto& row : MAXICODE_VALUES) found = found || row[b] != ABSENT;
-        if (!found) return false;
-    }
-    return true;
-}
-static_assert(every_byte_has_a_set(), "code sets A to E cover all 256 byte values");
-
-// Function values. 63 latches A <-> B; in C, D and E, 58 latches to A and 63 to B.
-// 60, 61 and 62 shift to C, D and E for one character in every set; the same value
-// sent in the set just shifted to locks it in.
-constexpr std::uint8_t CW_NUMERIC_SHIFT = 31;
-constexpr std::uint8_t CW_PAD = 33;
-constexpr std::uint8_t CW_LATCH_A = 58;
-constexpr std::uint8_t CW_LATCH_OTHER = 63;
-constexpr std::uint8_t CW_SHIFT_C = 60;
-
-constexpr std::uint8_t shift_code(MaxiCodeSet set) {
-    return static_cast<std::uint8_t>(CW_SHIFT_C + (static_cast<int>(set) - static_cast<int>(MaxiCodeSet::C)));
-}
-
-std::uint8_t value_in(MaxiCodeSet set, std::uint8_t byte) {
-    return MAXICODE_VALUES[static_cast<std::size_t>(set)][byte];
-}
-
-bool is_extended(MaxiCodeSet set) { return set >= MaxiCodeSet::C; }
-
-bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
-
-// The one of C, D and E holding a byte that A and B lack.
-MaxiCodeSet extended_set_of(std::uint8_t byte) {
-    for (MaxiCodeSet s : {MaxiCodeSet::C, MaxiCodeSet::D, MaxiCodeSet::E})
-        if (value_in(s, byte) != ABSENT) return s;
-    internal_failure("MaxiCode byte in no code set");
-}
-
-// True when locking into `target` for the run starting at i costs fewer codewords than
-// single shifts: shift + lock-in, the run, and a latch out when data follows.
-bool lock_pays(const std::uint8_t* bytes, std::size_t i, std::size_t n, MaxiCodeSet current, MaxiCodeSet target) {
-    std::size_t shifted = 0, run = 0;
-    for (; i + run < n && value_in(target, bytes[i + run]) != ABSENT; ++run)
-        shifted += value_in(current, bytes[i + run]) != ABSENT ? 1 : 2;
-    const std::size_t locked = 2 + run + (i + run < n ? 1 : 0);
-    return locked < shifted;
+std::optional<std::uint8_t> lookup(std::size_t set, std::uint8_t byte) {
+    const std::uint8_t v = MAXICODE_VALUES[set][byte];
+    if (v == ABSENT) return std::nullopt;
+    return v;
 }
 
 }  // namespace
 
-std::optional<std::uint8_t> lookup_maxicode_value(MaxiCodeSet set, std::uint8_t byte) {
-    const std::uint8_t v = value_in(set, byte);
-    if (v == ABSENT) return std::nullopt;
-    return v;
-}
-std::optional<std::uint8_t> lookup_maxicode_set_a_value(std::uint8_t byte) {
-    return lookup_maxicode_value(MaxiCodeSet::A, byte);
-}
-std::optional<std::uint8_t> lookup_maxicode_set_b_value(std::uint8_t byte) {
-    return lookup_maxicode_value(MaxiCodeSet::B, byte);
-}
+std::optional<std::uint8_t> lookup_maxicode_set_a_value(std::uint8_t byte) { return lookup(0, byte); }
+std::optional<std::uint8_t> lookup_maxicode_set_b_value(std::uint8_t byte) { return lookup(1, byte); }
 
-std::vector<std::uint8_t> encode_maxicode_message(std::string_view data, std::size_t capacity) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-    const std::size_t n = data.size();
+Result<std::vector<std::uint8_t>> encode_maxicode_message(std::string_view payload) {
     std::vector<std::uint8_t> out;
-    out.reserve(std::min(2 * n, capacity) + 1);
-    MaxiCodeSet current = MaxiCodeSet::A;
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t b = bytes[i];
-        // Numeric shift: nine digits as one 30-bit number in five codewords, any set.
-        if (i + 9 <= n && std::all_of(bytes + i, bytes + i + 9, is_digit)) {
-            std::uint32_t number = 0;
-            for (std::size_t k = 0; k < 9; ++k) number = number * 10 + (bytes[i + k] - '0');
-            out.push_back(CW_NUMERIC_SHIFT);
-            for (int shift = 24; shift >= 0; shift -= 6) out.push_back(static_cast<std::uint8_t>((number >> shift) & 63));
-            i += 9;
-            continue;
-        }
-        if (const std::uint8_t v = value_in(current, b); v != ABSENT) {
+    out.reserve(std::min(2 * payload.size(), MAXICODE_MESSAGE_CAPACITY + 2));
+    std::size_t current = 0;  // 0: Set A, 1: Set B
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(payload[i]);
+        if (const std::uint8_t v = MAXICODE_VALUES[current][byte]; v != ABSENT) {
             out.push_back(v);
-            ++i;
-            continue;
-        }
-        // A and B are reached by latching: from each other with 63, from C, D or E with 58 (A) or 63 (B).
-        bool latched = false;
-        for (MaxiCodeSet s : {MaxiCodeSet::A, MaxiCodeSet::B}) {
-            if (s == current || value_in(s, b) == ABSENT) continue;
-            out.push_back(is_extended(current) && s == MaxiCodeSet::A ? CW_LATCH_A : CW_LATCH_OTHER);
-            current = s;
-            latched = true;
-            break;
-        }
-        if (latched) continue;
-        // C, D and E: a single shift, or shift and lock-in for a run long enough.
-        const MaxiCodeSet target = extended_set_of(b);
-        out.push_back(shift_code(target));
-        if (lock_pays(bytes, i, n, current, target)) {
-            out.push_back(shift_code(target));
-            current = target;
+        } else if (const std::uint8_t w = MAXICODE_VALUES[1 - current][byte]; w != ABSENT) {
+            out.push_back(CW_LATCH);
+            out.push_back(w);
+            current = 1 - current;
         } else {
-            out.push_back(value_in(target, b));
-            ++i;
+            return EncodeError::invalid_character(NAME, byte, i);
         }
     }
-    if (is_extended(current) && out.size() < capacity) out.push_back(CW_LATCH_A);
     return out;
-}
-
-std::optional<MaxiCodeCarrier> split_maxicode_carrier(std::string_view payload) {
-    constexpr std::string_view HEADER = "[)>\x1E" "01\x1D";
-    MaxiCodeCarrier c;
-    std::size_t at = 0;
-    if (payload.substr(0, HEADER.size()) == HEADER && payload.size() >= HEADER.size() + 2 &&
-        is_digit(static_cast<std::uint8_t>(payload[HEADER.size()])) &&
-        is_digit(static_cast<std::uint8_t>(payload[HEADER.size() + 1]))) {
-        c.header_length = HEADER.size() + 2;
-        at = c.header_length;
-    }
-    const std::size_t gs1 = payload.substr(0, at + 10).find('\x1D', at);
-    if (gs1 == std::string_view::npos) return std::nullopt;
-    c.postcode_index = at;
-    c.postcode = payload.substr(at, gs1 - at);
-    // Up to nine printable Code Set A characters: mode 2 takes nine digits, mode 3 six characters.
-    const bool printable_set_a = std::all_of(c.postcode.begin(), c.postcode.end(), [](char ch) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        return b >= 0x20 && value_in(MaxiCodeSet::A, b) != ABSENT;
-    });
-    if (c.postcode.empty() || c.postcode.size() > 9 || !printable_set_a) return std::nullopt;
-    // Country and service class: three digits, each followed by GS.
-    std::uint16_t fields[2];
-    at = gs1 + 1;
-    for (std::uint16_t& field : fields) {
-        if (payload.size() < at + 4 || payload[at + 3] != '\x1D') return std::nullopt;
-        field = 0;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const auto d = static_cast<std::uint8_t>(payload[at + k]);
-            if (!is_digit(d)) return std::nullopt;
-            field = static_cast<std::uint16_t>(field * 10 + (d - '0'));
-        }
-        at += 4;
-    }
-    c.country = fields[0];
-    c.service_class = fields[1];
-    c.rest_index = at;
-    return c;
-}
-
-std::array<std::uint8_t, 10> build_maxicode_carrier_primary(unsigned mode, std::string_view postcode,
-                                                             std::uint16_t country, std::uint16_t service_class) {
-    std::uint64_t postal_bits;  // 36 bits after the mode
-    if (mode == 2) {
-        std::uint64_t number = 0;
-        for (char ch : postcode) number = number * 10 + static_cast<std::uint64_t>(ch - '0');
-        postal_bits = number | (std::uint64_t{postcode.size()} << 30);
-    } else {
-        // Six Code Set A characters, the first most significant, short codes padded with spaces.
-        postal_bits = 0;
-        for (std::size_t k = 0; k < 6; ++k) {
-            const auto b = k < postcode.size() ? static_cast<std::uint8_t>(postcode[k]) : std::uint8_t{' '};
-            postal_bits = (postal_bits << 6) | value_in(MaxiCodeSet::A, b);
-        }
-    }
-    const std::uint64_t bits = std::uint64_t{mode} | (postal_bits << 4) | (std::uint64_t{country} << 40) |
-                               (std::uint64_t{service_class} << 50);
-    std::array<std::uint8_t, 10> primary{};
-    for (std::size_t k = 0; k < 10; ++k) primary[k] = static_cast<std::uint8_t>((bits >> (6 * k)) & 63);
-    return primary;
 }
 
 namespace {
@@ -243,27 +87,30 @@ std::vector<std::uint16_t> check_codewords(std::span<const std::uint16_t> data, 
 
 }  // namespace
 
-std::array<std::uint8_t, MAXICODE_CODEWORDS> build_maxicode_stream(std::span<const std::uint8_t, 10> primary,
-                                                                    std::span<const std::uint8_t> secondary) {
-    if (secondary.size() != 84 && secondary.size() != 68) internal_failure("MaxiCode secondary message size");
+Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(std::string_view payload) {
+    if (payload.empty()) return EncodeError::empty_input();
+    Result<std::vector<std::uint8_t>> message = encode_maxicode_message(payload);
+    if (!message) return std::move(message).error();
+    std::vector<std::uint8_t>& codewords = *message;
+    if (codewords.size() > MAXICODE_MESSAGE_CAPACITY)
+        return EncodeError::data_too_large(NAME, MAXICODE_MESSAGE_CAPACITY, codewords.size());
+    codewords.resize(MAXICODE_MESSAGE_CAPACITY, MAXICODE_PAD);
+
+    // Primary message: the mode and the first nine codewords, then 10 checks.
     std::array<std::uint8_t, MAXICODE_CODEWORDS> stream{};
-    std::array<std::uint16_t, 42> half{};
-    for (std::size_t k = 0; k < 10; ++k) {
-        stream[k] = primary[k];
-        half[k] = primary[k];
-    }
-    const std::vector<std::uint16_t> primary_checks = check_codewords(std::span(half.data(), 10), 10);
+    std::array<std::uint16_t, 42> block{};
+    stream[0] = block[0] = MAXICODE_MODE;
+    for (std::size_t k = 1; k < 10; ++k) stream[k] = block[k] = codewords[k - 1];
+    const std::vector<std::uint16_t> primary_checks = check_codewords(std::span(block.data(), 10), 10);
     for (std::size_t k = 0; k < 10; ++k) stream[10 + k] = static_cast<std::uint8_t>(primary_checks[k]);
 
-    const std::size_t data = secondary.size();
-    const std::size_t half_data = data / 2;
-    const std::size_t half_checks = (MAXICODE_CODEWORDS - 20 - data) / 2;  // 20 standard, 28 enhanced
-    for (std::size_t k = 0; k < data; ++k) stream[20 + k] = secondary[k];
+    // Secondary message: the other 84 in order, then the 20 checks of its even-position
+    // half and of its odd-position half, interleaved even first.
+    std::copy(codewords.begin() + 9, codewords.end(), stream.begin() + 20);
     for (std::size_t parity = 0; parity < 2; ++parity) {
-        for (std::size_t k = 0; k < half_data; ++k) half[k] = secondary[2 * k + parity];
-        const std::vector<std::uint16_t> checks = check_codewords(std::span(half.data(), half_data), half_checks);
-        for (std::size_t k = 0; k < half_checks; ++k)
-            stream[20 + data + 2 * k + parity] = static_cast<std::uint8_t>(checks[k]);
+        for (std::size_t k = 0; k < 42; ++k) block[k] = stream[20 + 2 * k + parity];
+        const std::vector<std::uint16_t> checks = check_codewords(block, 20);
+        for (std::size_t k = 0; k < 20; ++k) stream[104 + 2 * k + parity] = static_cast<std::uint8_t>(checks[k]);
     }
     return stream;
 }
@@ -323,13 +170,16 @@ constexpr std::array<MaxiCodeCell, 858> build_bit_positions() {
     return t;
 }
 
-// The mode codeword sits in the ring of cells round the bullseye's upper right.
+// The mode codeword sits in the ring of cells round the bullseye's upper right. Its bit of
+// weight 4, (10, 16), is dark in Mode 4 but is a data cell, not an orientation mark.
 constexpr std::array<MaxiCodeCell, 6> MODE_CELLS{{{15, 19}, {17, 19}, {9, 16}, {10, 16}, {11, 17}, {11, 16}}};
 
 }  // namespace
 
 constinit const std::array<MaxiCodeCell, 6> MAXICODE_MODE_CELLS = MODE_CELLS;
 constinit const std::array<MaxiCodeCell, 858> MAXICODE_BIT_POSITIONS = build_bit_positions();
+// The orientation marks: two at the top right, the rest in pairs and triples round the
+// bullseye. ISO/IEC 16023 gives them no data bits.
 constinit const std::array<MaxiCodeCell, 23> MAXICODE_FIXED_DARK_CELLS{{
     {0, 28},  {0, 29},  {9, 10},  {9, 11},  {10, 11}, {11, 11}, {12, 11}, {13, 10},
     {14, 10}, {15, 7},  {15, 9},  {16, 8},  {16, 20}, {17, 9},  {17, 20}, {18, 10},
@@ -487,102 +337,18 @@ BitMatrix draw_maxicode_raster(const MaxiCodeGrid& grid) {
     return m;
 }
 
-namespace {
-
-struct ModeShape {
-    std::size_t secondary;  // data codewords of the secondary message
-    const char* label;
-};
-
-ModeShape mode_shape(unsigned mode) {
-    switch (mode) {
-        case 2: return {84, "MaxiCode Mode 2 (30x33 hex)"};
-        case 3: return {84, "MaxiCode Mode 3 (30x33 hex)"};
-        case 5: return {68, "MaxiCode Mode 5 (30x33 hex)"};
-        case 6: return {84, "MaxiCode Mode 6 (30x33 hex)"};
-        default: return {84, "MaxiCode Mode 4 (30x33 hex)"};
-    }
-}
-
-// Codewords padded with 33 up to `size`.
-void pad_to(std::vector<std::uint8_t>& codewords, std::size_t size) { codewords.resize(size, CW_PAD); }
-
-Symbol finish_symbol(std::span<const std::uint8_t, MAXICODE_CODEWORDS> stream, unsigned mode, std::string_view payload,
-                     const EncodeOptions& options) {
+Result<Symbol> encode_maxicode(std::string_view payload, const EncodeOptions& options) {
+    Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> stream = build_maxicode_codewords(payload);
+    if (!stream) return std::move(stream).error();
     Symbol symbol;
     symbol.symbology = Symbology::Maxicode;
     symbol.kind = SymbologyKind::Hexagonal;
-    symbol.modules = draw_maxicode_raster(build_maxicode_grid(stream));
+    symbol.modules = draw_maxicode_raster(build_maxicode_grid(*stream));
     symbol.quiet_zone = options.quiet_zone.value_or(MAXICODE_QUIET_ZONE);
     symbol.human_readable = std::string(payload);
-    symbol.version_label = mode_shape(mode).label;
-    // ISO/IEC 16023 Annex: ]U1 for the structured carrier modes, ]U0 otherwise.
-    symbol.iso15424 = mode == 2 || mode == 3 ? "]U1" : "]U0";
+    symbol.version_label = "MaxiCode Mode 4 (30x33 hex)";
+    symbol.iso15424 = "]U0";
     return symbol;
-}
-
-}  // namespace
-
-Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(std::string_view payload,
-                                                                               unsigned mode) {
-    if (mode < 2 || mode > 6) return EncodeError::invalid_option("MaxiCode mode must be 2 to 6");
-    if (payload.empty()) return EncodeError::empty_input();
-    const std::size_t secondary_size = mode_shape(mode).secondary;
-    std::array<std::uint8_t, 10> primary;
-    std::vector<std::uint8_t> secondary;
-    if (mode == 2 || mode == 3) {
-        const std::optional<MaxiCodeCarrier> carrier = split_maxicode_carrier(payload);
-        if (!carrier)
-            return EncodeError::invalid_option(
-                "MaxiCode mode 2 and 3 need postal code, 3-digit country and 3-digit service class, each followed by GS");
-        if (mode == 2) {
-            for (std::size_t k = 0; k < carrier->postcode.size(); ++k)
-                if (!is_digit(static_cast<std::uint8_t>(carrier->postcode[k])))
-                    return EncodeError::invalid_character(NAME, static_cast<std::uint8_t>(carrier->postcode[k]),
-                                                          carrier->postcode_index + k);
-        } else if (carrier->postcode.size() > 6) {
-            return EncodeError::invalid_length(NAME, "1 to 6 characters", carrier->postcode.size());
-        }
-        primary = build_maxicode_carrier_primary(mode, carrier->postcode, carrier->country, carrier->service_class);
-        // The secondary message keeps the header; the carrier fields live in the primary.
-        std::string rest(payload.substr(0, carrier->header_length));
-        rest.append(payload.substr(carrier->rest_index));
-        secondary = encode_maxicode_message(rest, secondary_size);
-        if (secondary.size() > secondary_size) return EncodeError::data_too_large(NAME, secondary_size, secondary.size());
-    } else {
-        // Modes 4 to 6: the mode, then the message's first nine codewords, then the rest.
-        const std::size_t capacity = 9 + secondary_size;
-        std::vector<std::uint8_t> message = encode_maxicode_message(payload, capacity);
-        if (message.size() > capacity) return EncodeError::data_too_large(NAME, capacity, message.size());
-        pad_to(message, capacity);
-        primary[0] = static_cast<std::uint8_t>(mode);
-        std::copy_n(message.begin(), 9, primary.begin() + 1);
-        secondary.assign(message.begin() + 9, message.end());
-    }
-    pad_to(secondary, secondary_size);
-    return build_maxicode_stream(primary, secondary);
-}
-
-Result<Symbol> encode_maxicode_mode(std::string_view payload, unsigned mode, const EncodeOptions& options) {
-    Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> stream = build_maxicode_codewords(payload, mode);
-    if (!stream) return std::move(stream).error();
-    return finish_symbol(*stream, mode, payload, options);
-}
-
-Result<Symbol> encode_maxicode(std::string_view payload, const EncodeOptions& options) {
-    unsigned mode = options.ecc_level >= 3 ? 5 : 4;
-    if (const std::optional<MaxiCodeCarrier> carrier = split_maxicode_carrier(payload)) {
-        // Only where a reader gives the payload back as it is. It puts the carrier fields
-        // right after a header, so the rest must not begin with one of its own; and it
-        // reads a mode 3 postal code as all six characters, padding included.
-        const std::string_view rest = payload.substr(carrier->rest_index);
-        const bool numeric = std::all_of(carrier->postcode.begin(), carrier->postcode.end(),
-                                         [](char ch) { return is_digit(static_cast<std::uint8_t>(ch)); });
-        if ((carrier->header_length != 0 || rest.substr(0, 7) != "[)>\x1E" "01\x1D") &&
-            (numeric || carrier->postcode.size() == 6))
-            mode = numeric ? 2 : 3;
-    }
-    return encode_maxicode_mode(payload, mode, options);
 }
 
 }  // namespace orvantis

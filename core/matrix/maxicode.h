@@ -1,7 +1,7 @@
-// MaxiCode (ISO/IEC 16023), modes 2 to 6: code sets A to E with latches, shifts and the
-// numeric shift; the structured carrier message of modes 2 and 3; Reed-Solomon over GF(64);
-// the 33-row hexagon grid with its orientation cells; the circular bullseye.
-// The stages are public so each can be tested alone; the family entry is in core/families.h.
+// MaxiCode (ISO/IEC 16023) in Mode 4: Code Sets A and B with latches between them,
+// Reed-Solomon over GF(64), the 33-row hexagon grid with its orientation cells, and the
+// circular bullseye. The stages are public so each can be tested alone; the family entry
+// `encode_maxicode` is in core/families.h.
 #pragma once
 
 #include <array>
@@ -18,9 +18,12 @@
 namespace orvantis {
 
 inline constexpr std::size_t MAXICODE_CODEWORDS = 144;
+inline constexpr std::size_t MAXICODE_MESSAGE_CAPACITY = 93;  // 9 primary + 84 secondary data codewords
+inline constexpr std::uint8_t MAXICODE_MODE = 4;
+inline constexpr std::uint8_t MAXICODE_PAD = 33;
 inline constexpr int MAXICODE_ROWS = 33;
 inline constexpr int MAXICODE_COLUMNS = 30;
-inline constexpr std::size_t MAXICODE_WIDTH = 149;   // raster pixels
+inline constexpr std::size_t MAXICODE_WIDTH = 149;  // raster pixels
 inline constexpr std::size_t MAXICODE_HEIGHT = 133;
 inline constexpr std::uint32_t MAXICODE_QUIET_ZONE = 6;
 
@@ -30,44 +33,19 @@ struct MaxiCodeCell {
     std::uint8_t column;
 };
 
-// The five code sets of ISO/IEC 16023 Table 2.
-enum class MaxiCodeSet : std::uint8_t { A, B, C, D, E };
-
-// The value of a byte in one code set, or nothing when the set lacks it.
-std::optional<std::uint8_t> lookup_maxicode_value(MaxiCodeSet set, std::uint8_t byte);
+// The value of a byte in Code Set A or B (ISO/IEC 16023 Table 2), or nothing.
 std::optional<std::uint8_t> lookup_maxicode_set_a_value(std::uint8_t byte);
 std::optional<std::uint8_t> lookup_maxicode_set_b_value(std::uint8_t byte);
 
-// The codewords of a message, starting in Code Set A: A and B by latching, C, D and E by
-// single shift or lock-in for a long enough run, nine digits or more by numeric shift.
-// A message left locked in C, D or E latches back to A when pads follow (`codewords`
-// shorter than `capacity`), since the pad value 33 is a character there.
-std::vector<std::uint8_t> encode_maxicode_message(std::string_view data, std::size_t capacity);
+// The codewords of a payload, starting in Code Set A and latching (63) to the other set
+// for a byte the current one lacks. A byte in neither set is an InvalidCharacter at once,
+// whatever the length.
+Result<std::vector<std::uint8_t>> encode_maxicode_message(std::string_view payload);
 
-// The structured carrier message of modes 2 and 3: an optional "[)>" RS "01" GS yy header,
-// then postal code GS country GS service class GS, then the rest of the message.
-struct MaxiCodeCarrier {
-    std::string_view postcode;
-    std::uint16_t country = 0;
-    std::uint16_t service_class = 0;
-    std::size_t postcode_index = 0;  // byte index of the postal code in the payload
-    std::size_t rest_index = 0;      // byte index of the rest of the message
-    std::size_t header_length = 0;   // 9 with the header, else 0
-};
-// Splits a payload of that shape, or nothing.
-std::optional<MaxiCodeCarrier> split_maxicode_carrier(std::string_view payload);
-
-// The 10 primary codewords of a structured carrier message: the 60 bits mode, postal code
-// (mode 2: 30-bit number and 6-bit length; mode 3: six Code Set A characters), country
-// and service class, packed from the least significant bit of codeword 0 upwards.
-std::array<std::uint8_t, 10> build_maxicode_carrier_primary(unsigned mode, std::string_view postcode,
-                                                             std::uint16_t country, std::uint16_t service_class);
-
-// The 144-codeword stream: the 10 primary codewords and their 10 checks, the secondary
-// codewords (84 for standard, 68 for enhanced error correction) and the checks of its
-// even and odd halves (20 or 28 each), interleaved even first.
-std::array<std::uint8_t, MAXICODE_CODEWORDS> build_maxicode_stream(std::span<const std::uint8_t, 10> primary,
-                                                                    std::span<const std::uint8_t> secondary);
+// The 144-codeword stream of a payload: the mode and the first nine message codewords with
+// their 10 checks, then the other 84 (padded with 33) and the checks of their even and odd
+// halves, 20 each, interleaved even first. More than 93 message codewords is DataTooLarge.
+Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(std::string_view payload);
 
 // ISO/IEC 16023 module placement, bits most significant first: the six cells of the mode
 // codeword (codeword 0), the cells of codewords 1 to 143 (index 6 x (codeword - 1) + bit),
@@ -89,13 +67,5 @@ std::size_t maxicode_centre_y(int row);
 // The grid drawn as hexagons of 19 pixels with the bullseye over them, except over the
 // hexagons of codeword cells, which keep their own value.
 BitMatrix draw_maxicode_raster(const MaxiCodeGrid& grid);
-
-// The whole codeword stream of a payload in a mode (2 to 6).
-Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(std::string_view payload, unsigned mode);
-
-// The encoder with the mode given (2 to 6). encode_maxicode picks the mode itself: 2 for a
-// structured carrier message with a numeric postal code, 3 for one with six characters,
-// else 5 when `ecc_level` is 3 or 4, else 4.
-Result<Symbol> encode_maxicode_mode(std::string_view payload, unsigned mode, const EncodeOptions& options);
 
 }  // namespace orvantis

@@ -7,6 +7,7 @@
 
 #include "core/dispatch.h"
 #include "core/families.h"
+#include "core/math/reed_solomon.h"
 #include "core/matrix/maxicode.h"
 #include "tests/support/decode_oracle.h"
 #include "tests/support/zxing_wasm_oracle.h"
@@ -17,12 +18,15 @@ namespace {
 using Codewords = std::vector<std::uint8_t>;
 using Stream = std::array<std::uint8_t, MAXICODE_CODEWORDS>;
 
-// Every byte of a code set that stands for a character, in value order.
-std::string characters_of(MaxiCodeSet set) {
+// Every byte of Code Set A (a = true) or B that stands for a character, in value order.
+std::string characters_of_set(bool a) {
     std::string s;
     for (int v = 0; v < 64; ++v)
-        for (int b = 0; b < 256; ++b)
-            if (lookup_maxicode_value(set, static_cast<std::uint8_t>(b)) == v) s += static_cast<char>(b);
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            if ((a ? lookup_maxicode_set_a_value(byte) : lookup_maxicode_set_b_value(byte)) == v)
+                s += static_cast<char>(b);
+        }
     return s;
 }
 
@@ -35,6 +39,12 @@ Symbol symbol_of(const Stream& stream) {
     return s;
 }
 
+Stream codewords_of(std::string_view payload) {
+    Result<Stream> s = build_maxicode_codewords(payload);
+    if (!s) ADD_FAILURE() << format_error_message(s.error());
+    return s ? *s : Stream{};
+}
+
 // --- Code sets ----------------------------------------------------------------------------
 
 TEST(MaxiCodeSets, SetsAAndBHoldTheirCharactersAtTheStandardValues) {
@@ -44,95 +54,94 @@ TEST(MaxiCodeSets, SetsAAndBHoldTheirCharactersAtTheStandardValues) {
         int b;
     };
     const Case cases[] = {
-        {'\r', 0, -1}, {'A', 1, -1}, {'Z', 26, -1}, {0x1C, 28, 28}, {0x1D, 29, 29}, {0x1E, 30, 30},
-        {0x1F, -1, -1}, {' ', 32, 47}, {'"', 34, -1}, {'/', 47, 50}, {'0', 48, -1}, {'9', 57, -1},
-        {':', 58, 51}, {'`', -1, 0}, {'a', -1, 1}, {'z', -1, 26}, {'{', -1, 32}, {'}', -1, 34},
-        {'~', -1, 35}, {0x7F, -1, 36}, {';', -1, 37}, {'_', -1, 46}, {',', 44, 48}, {'.', 46, 49},
-        {'@', -1, 52}, {'!', -1, 53}, {'|', -1, 54}, {0x80, -1, -1}, {0xFF, -1, -1},
+        {'\r', 0, -1}, {'A', 1, -1},   {'Z', 26, -1},  {0x1C, 28, -1}, {0x1D, 29, -1}, {0x1E, 30, -1},
+        {0x1F, -1, -1}, {' ', 32, 47}, {'"', 34, -1},  {'/', 47, 50},  {'0', 48, -1},  {'9', 57, -1},
+        {':', 58, 51}, {'`', -1, 0},   {'a', -1, 1},   {'z', -1, 26},  {';', -1, 37},  {'_', -1, 46},
+        {',', 44, 48}, {'.', 46, 49},  {'@', -1, 52},  {'!', -1, 53},  {'|', -1, 54},  {'{', -1, -1},
+        {'}', -1, -1}, {'~', -1, -1},  {0x7F, -1, -1}, {0x1B, -1, -1}, {0x00, -1, -1}, {0x80, -1, -1},
+        {0xFF, -1, -1},
     };
     for (const Case& c : cases) {
         const auto byte = static_cast<std::uint8_t>(c.byte);
         EXPECT_EQ(lookup_maxicode_set_a_value(byte).value_or(255), c.a < 0 ? 255 : c.a) << "byte " << c.byte;
         EXPECT_EQ(lookup_maxicode_set_b_value(byte).value_or(255), c.b < 0 ? 255 : c.b) << "byte " << c.byte;
     }
-}
-
-TEST(MaxiCodeSets, SetsCToECoverEveryOtherByte) {
-    using S = MaxiCodeSet;
-    EXPECT_EQ(lookup_maxicode_value(S::C, 0xC0), 0);
-    EXPECT_EQ(lookup_maxicode_value(S::C, 0xDF), 36);
-    EXPECT_EQ(lookup_maxicode_value(S::C, 0x80), 48);
-    EXPECT_EQ(lookup_maxicode_value(S::D, 0xE9), 9);
-    EXPECT_EQ(lookup_maxicode_value(S::D, 0xFF), 36);
-    EXPECT_EQ(lookup_maxicode_value(S::D, 0x94), 57);
-    EXPECT_EQ(lookup_maxicode_value(S::E, 0x00), 0);
-    EXPECT_EQ(lookup_maxicode_value(S::E, 0x1B), 30);
-    EXPECT_EQ(lookup_maxicode_value(S::E, 0x1F), 35);
-    EXPECT_EQ(lookup_maxicode_value(S::E, 0x9E), 57);
-    for (S s : {S::C, S::D, S::E}) EXPECT_EQ(lookup_maxicode_value(s, ' '), 59);
-    for (int b = 0; b < 256; ++b) {
-        int sets = 0;
-        for (S s : {S::A, S::B, S::C, S::D, S::E}) sets += lookup_maxicode_value(s, static_cast<std::uint8_t>(b)).has_value();
-        EXPECT_GE(sets, 1) << "byte " << b;
-    }
+    // Values never given to a character: 27 ECI, 31 numeric shift, 33 pad, the shifts and
+    // latches from 59 up; in B also 27 to 36 and 55 up.
+    EXPECT_EQ(characters_of_set(true).size(), 56u);
+    EXPECT_EQ(characters_of_set(false).size(), 45u);
 }
 
 // --- Message codewords --------------------------------------------------------------------
 
-TEST(MaxiCodeMessage, LatchesShiftsLocksAndNumericShift) {
+TEST(MaxiCodeMessage, SetAOneCodewordAByteAndLatchesToB) {
+    Codewords all_a;
+    for (char ch : characters_of_set(true)) all_a.push_back(*lookup_maxicode_set_a_value(static_cast<std::uint8_t>(ch)));
     struct Case {
         const char* name;
         std::string data;
         Codewords expected;
     };
     const Case cases[] = {
-        {"set A, one codeword a byte", "A B.C/D:E", {1, 32, 2, 46, 3, 47, 4, 58, 5}},
-        {"lower case latches to B", "abc", {63, 1, 2, 3}},
+        {"all of set A, one codeword a byte", characters_of_set(true), all_a},
+        {"capitals, digits and punctuation", "A B.C/D:E-1,2", {1, 32, 2, 46, 3, 47, 4, 58, 5, 45, 49, 44, 50}},
+        {"lower case start costs 63", "abc", {63, 1, 2, 3}},
         {"each change of case latches", "aBc", {63, 1, 63, 2, 63, 3}},
-        {"space and comma need no latch in B", "a b,c", {63, 1, 47, 2, 48, 3}},
-        {"GS is 29 in set A", "A\x1D" "B", {1, 29, 2}},
-        {"US comes from set E", "\x1F", {62, 35}},
-        {"eight digits one by one", "12345678", {49, 50, 51, 52, 53, 54, 55, 56}},
-        {"nine digits by numeric shift", "123456789", {31, 7, 22, 60, 52, 21}},
-        {"numeric shift keeps set B", "a1234567890", {63, 1, 31, 7, 22, 60, 52, 21, 63, 48}},
-        {"single shift to C", "\xC0", {60, 0}},
-        {"single shift to D and E", "\xE9\x01", {61, 9, 62, 1}},
-        {"three of C before more data: shifts", "\xC0\xC1\xC2X", {60, 0, 60, 1, 60, 2, 24}},
-        {"four of C at the end: lock-in, latch A before pads", "\xC0\xC1\xC2\xC3", {60, 60, 0, 1, 2, 3, 58}},
-        {"locked C latches to B", "\xC0\xC1\xC2\xC3" "a", {60, 60, 0, 1, 2, 3, 63, 1}},
-        {"locked C shifts to D", "\xC0\xC1\xC2\xC3\xE0", {60, 60, 0, 1, 2, 3, 61, 0, 58}},
-        {"UTF-8 as its bytes", "\xC3\xA9", {60, 3, 62, 44}},
+        {"space , . / : never latch from B", "a b,c.d/e:f", {63, 1, 47, 2, 48, 3, 49, 4, 50, 5, 51, 6}},
+        {"space , . / : never latch from A", "A b,C", {1, 32, 63, 2, 48, 63, 3}},
+        {"FS GS RS are 28 29 30", "\x1C\x1D\x1E", {28, 29, 30}},
+        {"GS from B latches back to A", "a\x1D", {63, 1, 63, 29}},
+        {"digits after lower case latch to A", "x12", {63, 24, 63, 49, 50}},
     };
-    for (const Case& c : cases) EXPECT_EQ(encode_maxicode_message(c.data, 93), c.expected) << c.name;
-    // A message that fills the symbol needs no latch before pads that never come.
-    EXPECT_EQ(encode_maxicode_message("\xC0\xC1\xC2\xC3", 6), (Codewords{60, 60, 0, 1, 2, 3}));
+    for (const Case& c : cases) {
+        Result<Codewords> r = encode_maxicode_message(c.data);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(*r, c.expected) << c.name;
+    }
 }
 
-TEST(MaxiCodeCarrier, SplitsTheStructuredCarrierMessage) {
-    const std::string with_header = "[)>\x1E" "01\x1D" "96152382802\x1D" "840\x1D" "001\x1D" "1Z";
-    const std::optional<MaxiCodeCarrier> c = split_maxicode_carrier(with_header);
-    ASSERT_TRUE(c);
-    EXPECT_EQ(c->postcode, "152382802");
-    EXPECT_EQ(c->country, 840);
-    EXPECT_EQ(c->service_class, 1);
-    EXPECT_EQ(c->header_length, 9u);
-    EXPECT_EQ(c->postcode_index, 9u);
-    EXPECT_EQ(with_header.substr(c->rest_index), "1Z");
-    for (const char* not_carrier : {"HELLO", "12345\x1D" "84\x1D" "001\x1D", "12345\x1D" "840\x1D" "001",
-                                    "1234567890\x1D" "840\x1D" "001\x1D", "ab\x1D" "840\x1D" "001\x1D",
-                                    "\x1D" "840\x1D" "001\x1D", "12345\x1D" "8A0\x1D" "001\x1D"})
-        EXPECT_FALSE(split_maxicode_carrier(not_carrier)) << not_carrier;
+TEST(MaxiCodeMessage, PrimaryTakesNineCodewordsAndPadsWith33) {
+    struct Case {
+        std::string payload;
+        Codewords primary;      // codewords 1 to 9 after the mode
+        Codewords secondary;    // its first codewords; the rest up to 84 must be 33
+    };
+    const Case cases[] = {
+        {"ABC", {1, 2, 3, 33, 33, 33, 33, 33, 33}, {}},
+        {"ABCDEFGHI", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+        {"ABCDEFGHIJ", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {10}},
+        {"ABCDEFGHij", {1, 2, 3, 4, 5, 6, 7, 8, 63}, {9, 10}},
+    };
+    for (const Case& c : cases) {
+        const Stream s = codewords_of(c.payload);
+        EXPECT_EQ(s[0], MAXICODE_MODE) << c.payload;
+        EXPECT_EQ(Codewords(s.begin() + 1, s.begin() + 10), c.primary) << c.payload;
+        Codewords secondary = c.secondary;
+        secondary.resize(84, MAXICODE_PAD);
+        EXPECT_EQ(Codewords(s.begin() + 20, s.begin() + 104), secondary) << c.payload;
+    }
 }
 
-TEST(MaxiCodeCarrier, PacksModePostcodeCountryAndServiceFromTheLowBitUp) {
-    // Mode 2: 4-bit mode, 30-bit postcode, 6-bit length, 10-bit country, 10-bit service.
-    const std::uint64_t bits = 2 | (std::uint64_t{12345} << 4) | (std::uint64_t{5} << 34) |
-                               (std::uint64_t{840} << 40) | (std::uint64_t{1} << 50);
-    std::array<std::uint8_t, 10> expected{};
-    for (int k = 0; k < 10; ++k) expected[k] = static_cast<std::uint8_t>((bits >> (6 * k)) & 63);
-    EXPECT_EQ(build_maxicode_carrier_primary(2, "12345", 840, 1), expected);
-    // Mode 3: six Code Set A characters, first most significant; short codes end in spaces.
-    EXPECT_EQ(build_maxicode_carrier_primary(3, "B1050", 56, 999), build_maxicode_carrier_primary(3, "B1050 ", 56, 999));
+TEST(MaxiCodeMessage, ChecksAreReedSolomonOverGf64) {
+    // Each check block, appended to its data, is a codeword of the code with roots
+    // alpha^1 .. alpha^n: the syndromes vanish.
+    const Stream s = codewords_of("Check THE checks 0123456789");
+    const GaloisField gf = build_galois_field(6, 0x43);
+    auto syndromes_vanish = [&](const std::vector<std::uint16_t>& block, std::size_t n) {
+        for (std::size_t root = 1; root <= n; ++root) {
+            std::uint16_t acc = 0;
+            for (std::uint16_t v : block) acc = static_cast<std::uint16_t>(gf.mul(acc, gf.exp[root]) ^ v);
+            if (acc != 0) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(syndromes_vanish(std::vector<std::uint16_t>(s.begin(), s.begin() + 20), 10));
+    for (std::size_t parity = 0; parity < 2; ++parity) {
+        std::vector<std::uint16_t> block;
+        for (std::size_t k = 0; k < 42; ++k) block.push_back(s[20 + 2 * k + parity]);
+        for (std::size_t k = 0; k < 20; ++k) block.push_back(s[104 + 2 * k + parity]);
+        EXPECT_TRUE(syndromes_vanish(block, 20)) << "parity " << parity;
+    }
 }
 
 // --- Grid and raster ----------------------------------------------------------------------
@@ -146,8 +155,9 @@ TEST(MaxiCodeRaster, HexagonCentresFollowTheGridGeometry) {
     EXPECT_EQ(maxicode_centre_x(1, 28), 142u);
 
     MaxiCodeGrid grid{};
-    grid[0] = 1;                         // (0, 0)
+    grid[0] = 1;                          // (0, 0)
     grid[32 * MAXICODE_COLUMNS + 5] = 1;  // (32, 5): its last pixel row falls off the raster
+    grid[1 * MAXICODE_COLUMNS + 29] = 1;  // column 29 of an odd row is never drawn
     const BitMatrix m = draw_maxicode_raster(grid);
     ASSERT_EQ(m.width, MAXICODE_WIDTH);
     ASSERT_EQ(m.height, MAXICODE_HEIGHT);
@@ -158,6 +168,8 @@ TEST(MaxiCodeRaster, HexagonCentresFollowTheGridGeometry) {
     EXPECT_TRUE(m.get(x, 132));
     EXPECT_TRUE(m.get(x - 1, 129));
     EXPECT_FALSE(m.get(x - 2, 129));
+    for (std::size_t y = 0; y < 10; ++y)
+        for (std::size_t px = 140; px < MAXICODE_WIDTH; ++px) EXPECT_FALSE(m.get(px, y)) << px << "," << y;
 }
 
 TEST(MaxiCodeRaster, BullseyeRingsAroundTheCentre) {
@@ -199,6 +211,9 @@ TEST(MaxiCodeGrid, PlacementCoversEachCellOnceAndKeepsTheOrientationCells) {
         }
     for (const MaxiCodeCell c : MAXICODE_FIXED_DARK_CELLS) ++uses[c.row * MAXICODE_COLUMNS + c.column];
     for (int u : uses) EXPECT_LE(u, 1);
+    // (10, 16) is the mode codeword's bit of weight 4, not an orientation cell.
+    EXPECT_EQ(maxicode_bit_cell(0, 3).row, 10);
+    EXPECT_EQ(maxicode_bit_cell(0, 3).column, 16);
     // Rules of the secondary message: codeword 20 at B(0, 0), 34 at B(1, 13), 136 down the right edge.
     EXPECT_EQ(maxicode_bit_cell(20, 0).column, 1);
     EXPECT_EQ(maxicode_bit_cell(34, 0).column, 27);
@@ -206,11 +221,10 @@ TEST(MaxiCodeGrid, PlacementCoversEachCellOnceAndKeepsTheOrientationCells) {
     EXPECT_EQ(maxicode_bit_cell(136, 1).row, 2);
     EXPECT_EQ(maxicode_bit_cell(136, 1).column, 29);
 
-    Stream all_light{};
-    const MaxiCodeGrid grid = build_maxicode_grid(all_light);
+    const MaxiCodeGrid grid = build_maxicode_grid(Stream{});
     int dark = 0;
     for (std::uint8_t v : grid) dark += v;
-    EXPECT_EQ(dark, static_cast<int>(MAXICODE_FIXED_DARK_CELLS.size()));
+    EXPECT_EQ(dark, 23);
 }
 
 // --- Round trips --------------------------------------------------------------------------
@@ -218,61 +232,31 @@ TEST(MaxiCodeGrid, PlacementCoversEachCellOnceAndKeepsTheOrientationCells) {
 struct RoundTrip {
     const char* name;
     std::string payload;
-    unsigned mode;  // 0: chosen by encode_maxicode
-    std::uint8_t ecc_level;
-    const char* label;
-    const char* identifier;
 };
 
 std::vector<RoundTrip> round_trips() {
-    std::string set_a = characters_of(MaxiCodeSet::A);
-    std::string set_b = characters_of(MaxiCodeSet::B);
-    std::string set_c = characters_of(MaxiCodeSet::C);
-    std::string set_d = characters_of(MaxiCodeSet::D);
-    std::string set_e = characters_of(MaxiCodeSet::E);
-    std::string binary;
-    for (int b = 0; b < 256; b += 7) binary += static_cast<char>((b * 37 + 11) & 0xFF);
-    const char* m4 = "MaxiCode Mode 4 (30x33 hex)";
+    std::string alternating;
+    for (int k = 0; k < 30; ++k) alternating += k % 2 == 0 ? 'a' : 'B';  // 60 codewords, ends in A
     return {
-        {"capitals", "HELLO WORLD", 0, 2, m4, "]U0"},
-        {"mixed case, digits and numeric shift", "Hello, World! 123456789 abc", 0, 2, m4, "]U0"},
-        {"all of set A", set_a, 0, 2, m4, "]U0"},
-        {"all of set B", set_b, 0, 2, m4, "]U0"},
-        {"set C", set_c.substr(0, 40), 0, 2, m4, "]U0"},
-        {"set D", set_d.substr(0, 40), 0, 2, m4, "]U0"},
-        {"set E", set_e.substr(0, 40), 0, 2, m4, "]U0"},
-        {"sets C to E mixed with A", "A\xC0" "B\xE0" "C\x01" "D\x9F", 0, 2, m4, "]U0"},
-        {"long number", "012345678901234567890123456789012345678901234567890123456789", 0, 2, m4, "]U0"},
-        {"binary", binary, 0, 2, m4, "]U0"},
-        {"UTF-8 bytes", "caf\xC3\xA9 \xE2\x82\xAC", 0, 2, m4, "]U0"},
-        {"93 codewords", std::string(93, 'Q'), 0, 2, m4, "]U0"},
-        {"mode 5 at level 3", "ENHANCED error correction", 0, 3, "MaxiCode Mode 5 (30x33 hex)", "]U0"},
-        {"mode 5 full", std::string(77, '7'), 0, 4, "MaxiCode Mode 5 (30x33 hex)", "]U0"},
-        {"mode 6", "READER PROGRAMMING", 6, 2, "MaxiCode Mode 6 (30x33 hex)", "]U0"},
-        {"mode 4 chosen explicitly", "Explicit", 4, 2, m4, "]U0"},
-        {"mode 2", "152382802\x1D" "840\x1D" "001\x1D" "1Z00004951\x1DUPSN\x1D" "06X610\x1D", 0, 2,
-         "MaxiCode Mode 2 (30x33 hex)", "]U1"},
-        {"mode 2 with header", "[)>\x1E" "01\x1D" "96152382802\x1D" "840\x1D" "001\x1D" "1Z00004951\x1E\x04", 0, 2,
-         "MaxiCode Mode 2 (30x33 hex)", "]U1"},
-        {"mode 2 leading zeros, no rest", "00123\x1D" "840\x1D" "001\x1D", 0, 2, "MaxiCode Mode 2 (30x33 hex)", "]U1"},
-        {"mode 3", "B1050A\x1D" "056\x1D" "999\x1D" "Rue de la Loi 16", 0, 2, "MaxiCode Mode 3 (30x33 hex)", "]U1"},
-        {"mode 3 with numeric postcode", "123456\x1D" "250\x1D" "002\x1D" "x", 3, 2, "MaxiCode Mode 3 (30x33 hex)", "]U1"},
-        {"mode 2 full secondary", "12345\x1D" "840\x1D" "001\x1D" + std::string(84, 'Z'), 0, 2,
-         "MaxiCode Mode 2 (30x33 hex)", "]U1"},
+        {"capitals", "HELLO WORLD"},
+        {"mixed case, digits and punctuation", "Hello, World! 123 abc_def|g@h; [x] <y> =z? \\^"},
+        {"all of set A", characters_of_set(true)},
+        {"all of set B", characters_of_set(false)},
+        {"FS GS RS", "[)>\x1E" "01\x1D" "96ABC\x1C" "END"},
+        {"long number", "012345678901234567890123456789012345678901234567890123456789"},
+        {"93 codewords of A", std::string(93, 'Q')},
+        {"93 codewords with latches", alternating + std::string(33, 'Z')},
+        {"ends in set B", "ABC def"},
     };
 }
 
 // Both readers: zxing-cpp 1.4 in-process, and zxing-wasm in one node run for the lot.
-TEST(MaxiCodeRoundTrip, ZxingReadsEveryModeBackByteForByte) {
+TEST(MaxiCodeRoundTrip, ZxingReadsTheSymbolBackByteForByte) {
     const std::vector<RoundTrip> cases = round_trips();
     std::vector<testing::Raster> rasters;
     for (const RoundTrip& c : cases) {
-        EncodeOptions options;
-        options.ecc_level = c.ecc_level;
-        Result<Symbol> r = c.mode == 0 ? encode_maxicode(c.payload, options) : encode_maxicode_mode(c.payload, c.mode, options);
+        Result<Symbol> r = encode_maxicode(c.payload, EncodeOptions{});
         ASSERT_TRUE(r.ok()) << c.name << ": " << format_error_message(r.error());
-        EXPECT_EQ(r->version_label, c.label) << c.name;
-        EXPECT_STREQ(r->iso15424, c.identifier) << c.name;
         rasters.push_back(testing::rasterize(*r, 3));
         const testing::Decoded d = testing::decode_with_zxing(rasters.back(), *r);
         ASSERT_TRUE(d.found) << c.name << ": " << d.error;
@@ -280,43 +264,55 @@ TEST(MaxiCodeRoundTrip, ZxingReadsEveryModeBackByteForByte) {
         std::string expected = c.payload;
         if (c.name == std::string_view("all of set A")) expected[0] = '\n';
         EXPECT_EQ(d.bytes, expected) << c.name;
-        EXPECT_EQ(d.symbology_identifier, c.identifier) << c.name;
+        EXPECT_EQ(d.symbology_identifier, "]U0") << c.name;
     }
     const std::vector<testing::Decoded> wasm = testing::decode_with_zxing_wasm(rasters, "MaxiCode");
     ASSERT_EQ(wasm.size(), cases.size());
     for (std::size_t k = 0; k < cases.size(); ++k) {
         ASSERT_TRUE(wasm[k].found) << cases[k].name << ": " << wasm[k].error;
         EXPECT_EQ(wasm[k].bytes, cases[k].payload) << cases[k].name;
-        EXPECT_EQ(wasm[k].symbology_identifier, cases[k].identifier) << cases[k].name;
+        EXPECT_EQ(wasm[k].symbology_identifier, "]U0") << cases[k].name;
     }
+}
+
+// Flips every bit of codewords that Reed-Solomon can just correct: five in the primary
+// message (from `primary_from` on) and ten in each half of the secondary one, early or late.
+Stream at_full_error_load(Stream s, std::size_t primary_from, bool early) {
+    for (std::size_t k = 0; k < 5; ++k) s[early ? primary_from + k : 19 - k] ^= 0x3F;
+    for (std::size_t parity = 0; parity < 2; ++parity)
+        for (std::size_t k = 0; k < 10; ++k) s[early ? 20 + 2 * k + parity : MAXICODE_CODEWORDS - 2 - 2 * k + parity] ^= 0x3F;
+    return s;
 }
 
 TEST(MaxiCodeRoundTrip, EveryCodewordIsReadWhereItIsPlaced) {
     // Reed-Solomon would hide a misplaced codeword; with each block corrupted up to its
     // capacity, one more wrong codeword anywhere makes the symbol unreadable.
-    const std::pair<std::string, unsigned> payloads[] = {
-        {"CAPACITY TEST 0123456789 abcdefghij", 4},
-        {"Enhanced: \xC0\xC1\xC2\xC3\xC4 123456789", 5},
-        {"152382802\x1D" "840\x1D" "001\x1D" "1Z00004951", 2},
-        {"B1050A\x1D" "056\x1D" "999\x1D" "rest", 3},
-        {"PROGRAM", 6},
-    };
-    for (const auto& [payload, mode] : payloads) {
-        Result<Stream> stream = build_maxicode_codewords(payload, mode);
-        ASSERT_TRUE(stream.ok()) << payload;
-        const std::size_t t = mode == 5 ? 14 : 10;  // errors each secondary half corrects
+    for (const std::string payload : {"CAPACITY TEST 0123456789 abcdefghij", "Short"}) {
+        const Stream stream = codewords_of(payload);
         for (bool early : {true, false}) {
-            Stream corrupted = *stream;
-            for (std::size_t k = 0; k < 5; ++k) corrupted[early ? k : 19 - k] ^= 0x3F;
-            for (std::size_t parity = 0; parity < 2; ++parity)
-                for (std::size_t k = 0; k < t; ++k) {
-                    const std::size_t at = early ? 20 + 2 * k + parity : MAXICODE_CODEWORDS - 2 - 2 * k + parity;
-                    corrupted[at] ^= 0x3F;
-                }
-            const testing::Decoded d = testing::decode_with_zxing(symbol_of(corrupted));
-            EXPECT_TRUE(d.found) << "mode " << mode << (early ? " early" : " late") << ": " << d.error;
-            EXPECT_EQ(d.bytes, payload) << "mode " << mode;
+            const testing::Decoded d = testing::decode_with_zxing(symbol_of(at_full_error_load(stream, 0, early)));
+            EXPECT_TRUE(d.found) << payload << (early ? " early" : " late") << ": " << d.error;
+            EXPECT_EQ(d.bytes, payload) << payload;
         }
+    }
+}
+
+TEST(MaxiCodeRoundTrip, ModeCodewordCellsAreTheOnesReadersUse) {
+    // Mode 4 leaves five of the six mode bits light. The reader takes the mode from the low
+    // four bits, so the two high bits may carry anything: set them, recompute the primary
+    // checks and load the primary message with five errors elsewhere; a mode cell misplaced
+    // would be a sixth.
+    const std::string payload = "MODE CELLS";
+    const GaloisField gf = build_galois_field(6, 0x43);
+    for (std::uint8_t high : {0x10, 0x20, 0x30}) {
+        Stream s = codewords_of(payload);
+        s[0] = static_cast<std::uint8_t>(MAXICODE_MODE | high);
+        const std::vector<std::uint16_t> primary(s.begin(), s.begin() + 10);
+        const std::vector<std::uint16_t> checks = rs_encode_gf2m(gf, primary, 10, 1);
+        std::copy(checks.begin(), checks.end(), s.begin() + 10);
+        const testing::Decoded d = testing::decode_with_zxing(symbol_of(at_full_error_load(s, 1, true)));
+        EXPECT_TRUE(d.found) << "mode codeword " << int{s[0]} << ": " << d.error;
+        EXPECT_EQ(d.bytes, payload) << "mode codeword " << int{s[0]};
     }
 }
 
@@ -336,93 +332,71 @@ TEST(MaxiCodeSymbol, FieldsAndQuietZone) {
     EXPECT_FALSE(r->bar_states);
     EncodeOptions options;
     options.quiet_zone = 2;
-    EXPECT_EQ(encode_maxicode("ABC", options)->quiet_zone, 2u);
+    options.ecc_level = 4;  // read by no MaxiCode path
+    Result<Symbol> other = encode_maxicode("ABC", options);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(other->quiet_zone, 2u);
+    EXPECT_EQ(other->version_label, "MaxiCode Mode 4 (30x33 hex)");
+    EXPECT_EQ(other->modules, r->modules);
 }
 
-TEST(MaxiCodeSymbol, ShortMessagesPadWithThirtyThree) {
-    Result<Stream> s = build_maxicode_codewords("ABC", 4);
-    ASSERT_TRUE(s.ok());
-    EXPECT_EQ((*s)[0], 4);
-    EXPECT_EQ((std::vector<std::uint8_t>(s->begin() + 1, s->begin() + 10)), (Codewords{1, 2, 3, 33, 33, 33, 33, 33, 33}));
-    for (std::size_t k = 20; k < 104; ++k) EXPECT_EQ((*s)[k], 33) << k;
-}
-
-TEST(MaxiCodeSymbol, ModeFollowsThePayloadAndTheLevel) {
-    struct Case {
-        std::string payload;
-        std::uint8_t ecc_level;
-        const char* label;
-    };
-    const Case cases[] = {
-        {"12345\x1D" "840\x1D" "001\x1D", 2, "MaxiCode Mode 2 (30x33 hex)"},
-        {"12345\x1D" "840\x1D" "001\x1D", 4, "MaxiCode Mode 2 (30x33 hex)"},
-        {"AB12CD\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 3 (30x33 hex)"},
-        // Mode 3 would give it back padded to six: "AB12  ".
-        {"AB12\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 4 (30x33 hex)"},
-        {"ABCDEFG\x1D" "826\x1D" "001\x1D", 2, "MaxiCode Mode 4 (30x33 hex)"},  // too long for mode 3
-        // A rest that starts with a header would be read back with the fields moved after it.
-        {"12345\x1D" "840\x1D" "001\x1D[)>\x1E" "01\x1D" "96", 2, "MaxiCode Mode 4 (30x33 hex)"},
-        {"plain", 0, "MaxiCode Mode 4 (30x33 hex)"},
-        {"plain", 1, "MaxiCode Mode 4 (30x33 hex)"},
-        {"plain", 3, "MaxiCode Mode 5 (30x33 hex)"},
-    };
-    for (const Case& c : cases) {
-        EncodeOptions options;
-        options.ecc_level = c.ecc_level;
-        Result<Symbol> r = encode_maxicode(c.payload, options);
-        ASSERT_TRUE(r.ok()) << c.payload;
-        EXPECT_EQ(r->version_label, c.label) << c.payload;
-    }
-}
-
-TEST(MaxiCodeErrors, RejectsWithTheExactMessage) {
+TEST(MaxiCodeErrors, RejectsWithTheExactFields) {
     struct Case {
         const char* name;
         std::string payload;
-        unsigned mode;  // 0: encode_maxicode
-        std::uint8_t ecc_level;
         EncodeError::Kind kind;
-        const char* message;
+        char32_t ch;              // InvalidCharacter
+        std::size_t index;        // InvalidCharacter
+        std::size_t actual;       // DataTooLarge, max 93
     };
     using K = EncodeError::Kind;
+    std::string long_then_brace(200, 'A');
+    long_then_brace += '{';
     const Case cases[] = {
-        {"empty", "", 0, 2, K::EmptyInput, "input data must not be empty"},
-        {"empty in mode 2", "", 2, 2, K::EmptyInput, "input data must not be empty"},
-        {"94 codewords", std::string(94, 'A'), 0, 2, K::DataTooLarge, "MaxiCode: payload too large (94 > max 93)"},
-        {"latch makes 94", std::string(93, 'a'), 0, 2, K::DataTooLarge, "MaxiCode: payload too large (94 > max 93)"},
-        {"mode 5 holds 77", std::string(78, 'A'), 0, 3, K::DataTooLarge, "MaxiCode: payload too large (78 > max 77)"},
-        {"mode 6 holds 93", std::string(94, 'A'), 6, 2, K::DataTooLarge, "MaxiCode: payload too large (94 > max 93)"},
-        {"mode 2 secondary holds 84", "12345\x1D" "840\x1D" "001\x1D" + std::string(85, 'A'), 0, 2, K::DataTooLarge,
-         "MaxiCode: payload too large (85 > max 84)"},
-        {"mode 1", "A", 1, 2, K::InvalidOption, "invalid option: MaxiCode mode must be 2 to 6"},
-        {"mode 7", "A", 7, 2, K::InvalidOption, "invalid option: MaxiCode mode must be 2 to 6"},
-        {"mode 2 without carrier fields", "HELLO", 2, 2, K::InvalidOption,
-         "invalid option: MaxiCode mode 2 and 3 need postal code, 3-digit country and 3-digit service class, each "
-         "followed by GS"},
-        {"mode 3 with a two-digit country", "AB1\x1D" "84\x1D" "001\x1D", 3, 2, K::InvalidOption,
-         "invalid option: MaxiCode mode 2 and 3 need postal code, 3-digit country and 3-digit service class, each "
-         "followed by GS"},
-        {"mode 2 letter in the postcode", "[)>\x1E" "01\x1D" "96" "123A5\x1D" "840\x1D" "001\x1D", 2, 2,
-         K::InvalidCharacter, "MaxiCode: invalid character 'A' at index 12"},
-        {"mode 3 postcode of seven", "ABCDEFG\x1D" "826\x1D" "001\x1D", 3, 2, K::InvalidLength,
-         "MaxiCode: invalid length 7 (expected 1 to 6 characters)"},
+        {"empty", "", K::EmptyInput, 0, 0, 0},
+        {"left brace", "ab{", K::InvalidCharacter, '{', 2, 0},
+        {"right brace", "}", K::InvalidCharacter, '}', 0, 0},
+        {"tilde", "A~", K::InvalidCharacter, '~', 1, 0},
+        {"DEL", "AB\x7F", K::InvalidCharacter, 0x7F, 2, 0},
+        {"US", "A\x1F", K::InvalidCharacter, 0x1F, 1, 0},
+        {"ESC", "\x1B", K::InvalidCharacter, 0x1B, 0, 0},
+        {"NUL", std::string("A\0B", 3), K::InvalidCharacter, 0, 1, 0},
+        {"0x80", "\x80", K::InvalidCharacter, 0x80, 0, 0},
+        {"0xFF", "abc\xFF", K::InvalidCharacter, 0xFF, 3, 0},
+        {"UTF-8 reported by its first byte", "caf\xC3\xA9", K::InvalidCharacter, 0xC3, 3, 0},
+        {"94 codewords", std::string(94, 'A'), K::DataTooLarge, 0, 0, 94},
+        {"a latch makes 94", std::string(93, 'a'), K::DataTooLarge, 0, 0, 94},
+        {"many latches", std::string(60, 'a') + std::string(60, 'A'), K::DataTooLarge, 0, 0, 122},
+        {"too long and a rejected byte: the byte", long_then_brace, K::InvalidCharacter, '{', 200, 0},
     };
     for (const Case& c : cases) {
-        EncodeOptions options;
-        options.ecc_level = c.ecc_level;
-        Result<Symbol> r = c.mode == 0 ? encode_maxicode(c.payload, options) : encode_maxicode_mode(c.payload, c.mode, options);
+        Result<Symbol> r = encode_maxicode(c.payload, EncodeOptions{});
         ASSERT_FALSE(r.ok()) << c.name;
-        EXPECT_EQ(r.error().kind, c.kind) << c.name;
-        EXPECT_EQ(format_error_message(r.error()), c.message) << c.name;
+        const EncodeError& e = r.error();
+        EXPECT_EQ(e.kind, c.kind) << c.name;
+        if (c.kind == K::InvalidCharacter) {
+            EXPECT_STREQ(e.symbology, "MaxiCode") << c.name;
+            EXPECT_EQ(e.ch, c.ch) << c.name;
+            EXPECT_EQ(e.index, c.index) << c.name;
+        } else if (c.kind == K::DataTooLarge) {
+            EXPECT_STREQ(e.symbology, "MaxiCode") << c.name;
+            EXPECT_EQ(e.max_capacity, 93u) << c.name;
+            EXPECT_EQ(e.actual, c.actual) << c.name;
+        }
     }
+    EXPECT_EQ(format_error_message(encode_maxicode(std::string(94, 'A'), EncodeOptions{}).error()),
+              "MaxiCode: payload too large (94 > max 93)");
+    EXPECT_EQ(format_error_message(encode_maxicode("a{", EncodeOptions{}).error()),
+              "MaxiCode: invalid character '{' at index 1");
 }
 
 TEST(MaxiCodeErrors, NinetyThreeCodewordsFitWhateverTheirMix) {
-    EXPECT_TRUE(encode_maxicode(std::string(93, 'A'), EncodeOptions{}).ok());
-    EXPECT_TRUE(encode_maxicode(std::string(92, 'a'), EncodeOptions{}).ok());  // latch + 92
-    // Digits go nine to six codewords: 135 take 90 codewords, 155 take 104.
-    EXPECT_TRUE(encode_maxicode(std::string(135, '5'), EncodeOptions{}).ok());
-    EXPECT_FALSE(encode_maxicode(std::string(155, '5'), EncodeOptions{}).ok());
+    std::string alternating;
+    for (int k = 0; k < 46; ++k) alternating += k % 2 == 0 ? 'a' : 'B';  // 92 codewords
+    for (const std::string& payload : {std::string(93, 'A'), std::string(92, 'a'), alternating + "C",
+                                       alternating + " "})
+        EXPECT_TRUE(encode_maxicode(payload, EncodeOptions{}).ok()) << payload;
+    EXPECT_FALSE(encode_maxicode(alternating + "a", EncodeOptions{}).ok());  // latch + 'a' = 94
 }
 
 }  // namespace
