@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <span>
 
 #include "core/math/reed_solomon.h"
 
@@ -279,16 +278,16 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
     if (data_total != short_data * blocks + long_blocks) internal_failure("QR data codewords do not fill the blocks");
 
     std::vector<std::uint8_t> sequence(total);
+    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, ec, 0);
     std::size_t offset = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         const bool is_long = b >= blocks - long_blocks;
         const std::size_t length = short_data + (is_long ? 1 : 0);
-        const std::span<const std::uint8_t> block(data.data() + offset, length);
+        const std::uint8_t* block = data.data() + offset;
         for (std::size_t i = 0; i < short_data; ++i) sequence[i * blocks + b] = block[i];
         if (is_long) sequence[short_data * blocks + (b - (blocks - long_blocks))] = block[short_data];
-        const std::vector<std::uint8_t> check = rs_encode_gf256(GF256_11D, block, ec, 0);
-        if (check.size() != ec) internal_failure("QR check codewords missing");
-        for (std::size_t i = 0; i < ec; ++i) sequence[data_total + i * blocks + b] = check[i];
+        // Check codeword i of block b lands straight in its interleaved place.
+        encoder.encode(block, length, 1, sequence.data() + data_total + b, blocks);
         offset += length;
     }
     return sequence;
