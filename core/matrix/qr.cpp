@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 #include "core/math/reed_solomon.h"
 
@@ -76,17 +78,18 @@ std::size_t eci_bits(std::uint32_t designator) {
     return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24;
 }
 
-// Bits set in a word. Inlined arithmetic where the target has no population-count
-// instruction, since the library call would dominate mask scoring.
-inline std::uint32_t count_ones(std::uint64_t x) {
-#if defined(__POPCNT__)
-    return static_cast<std::uint32_t>(std::popcount(x));
-#else
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
-#endif
+// Bits set in a word, by the population-count instruction or, where the target may lack it,
+// by inline arithmetic (the library call would dominate mask scoring).
+template <bool Instruction>
+[[gnu::always_inline]] inline std::uint32_t count_ones(std::uint64_t x) {
+    if constexpr (Instruction) {
+        return static_cast<std::uint32_t>(__builtin_popcountll(x));
+    } else {
+        x = x - ((x >> 1) & 0x5555555555555555u);
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+    }
 }
 
 // Bit x of the result is bit x + k of the row (1 <= k <= 63); bits past the row are 0.
@@ -112,8 +115,9 @@ std::array<std::uint64_t, W> window_starts(std::size_t size, std::size_t n) {
 
 // ISO/IEC 18004, 7.8.3. Sixty-four rows or columns are scored at once: along a row by
 // shifting the packed row against itself, down the columns by combining whole rows.
-template <std::size_t W>
-std::uint32_t score_packed(const BitMatrix& grid) {
+// Inlined into each scorer below, so that its counts compile for that scorer's target.
+template <std::size_t W, bool Popcnt>
+[[gnu::always_inline]] inline std::uint32_t score_packed(const BitMatrix& grid) {
     const std::size_t size = grid.width;
     using Words = std::array<std::uint64_t, W>;
     const Words starts2 = window_starts<W>(size, 2);
@@ -137,7 +141,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
             same[i] = ~(r[i] ^ s1[i]) & starts2[i];
             core[i] = r[i] & ~s1[i] & s2[i] & s3[i] & s4[i] & ~s5[i] & s6[i];
             light[i] = ~(r[i] | s1[i] | s2[i] | s3[i]);
-            dark += count_ones(r[i]);
+            dark += count_ones<Popcnt>(r[i]);
         }
         // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start.
         const Words e1 = shift_down<W>(same, 1), e2 = shift_down<W>(same, 2), e3 = shift_down<W>(same, 3);
@@ -146,11 +150,11 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t i = 0; i < W; ++i) five[i] = same[i] & e1[i] & e2[i] & e3[i] & starts5[i];
         for (std::size_t i = 0; i < W; ++i) {
             const std::uint64_t before = (five[i] << 1) | (i > 0 ? five[i - 1] >> 63 : 0);
-            n1 += count_ones(five[i]) + 2 * count_ones(five[i] & ~before);
+            n1 += count_ones<Popcnt>(five[i]) + 2 * count_ones<Popcnt>(five[i] & ~before);
             // N3: 1011101 followed by four light, or four light followed by 1011101.
             const std::uint64_t hits_a = core[i] & light7[i] & starts11[i];
             const std::uint64_t hits_b = light[i] & core4[i] & starts11[i];
-            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
+            if (hits_a | hits_b) n3 += count_ones<Popcnt>(hits_a) + count_ones<Popcnt>(hits_b);
         }
         if (y + 1 == size) break;
         // N2: 2x2 blocks whose top-left corner is on this row.
@@ -159,7 +163,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t i = 0; i < W; ++i) vertical[i] = ~(r[i] ^ next[i]);
         const Words v1 = shift_down<W>(vertical, 1);
         for (std::size_t i = 0; i < W; ++i)
-            n2 += count_ones(vertical[i] & v1[i] & same[i]);
+            n2 += count_ones<Popcnt>(vertical[i] & v1[i] & same[i]);
         r = next;
     }
 
@@ -170,7 +174,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t y = 0; y + 5 <= size; ++y) {
             const std::uint64_t a = at(y), b = at(y + 1), c = at(y + 2), d = at(y + 3), e = at(y + 4);
             const std::uint64_t five = ~(a ^ b) & ~(b ^ c) & ~(c ^ d) & ~(d ^ e) & columns[i];
-            n1 += count_ones(five) + 2 * count_ones(five & ~previous_five);
+            n1 += count_ones<Popcnt>(five) + 2 * count_ones<Popcnt>(five & ~previous_five);
             previous_five = five;
         }
         // N3 down the column: the 1011101 core and the four-light run starting at each row.
@@ -181,7 +185,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t y = 0; y + 11 <= size; ++y) {
             const std::uint64_t hits_a = core[y] & light[y + 7] & columns[i];
             const std::uint64_t hits_b = light[y] & core[y + 4] & columns[i];
-            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
+            if (hits_a | hits_b) n3 += count_ones<Popcnt>(hits_a) + count_ones<Popcnt>(hits_b);
         }
     }
 
@@ -192,11 +196,41 @@ std::uint32_t score_packed(const BitMatrix& grid) {
     return n1 + 3 * n2 + 40 * n3 + static_cast<std::uint32_t>(10 * k);
 }
 
+template <bool Popcnt>
+[[gnu::always_inline]] inline std::uint32_t score_any_width(const BitMatrix& grid) {
+    switch (grid.words_per_row) {
+    case 1: return score_packed<1, Popcnt>(grid);
+    case 2: return score_packed<2, Popcnt>(grid);
+    case 3: return score_packed<3, Popcnt>(grid);
+    default: internal_failure("QR grid wider than version 40");
+    }
+}
+
+// x86-64 leaves the population-count instruction out of its baseline: a second scorer is
+// compiled for it and chosen once at run time, which halves the scoring work.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+std::uint32_t score_without_popcnt(const BitMatrix& grid) { return score_any_width<false>(grid); }
+
+[[gnu::target("popcnt")]] std::uint32_t score_with_popcnt(const BitMatrix& grid) { return score_any_width<true>(grid); }
+
+std::uint32_t score_penalty(const BitMatrix& grid) {
+    static const bool has_popcnt = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has_popcnt ? score_with_popcnt(grid) : score_without_popcnt(grid);
+}
+#else
+std::uint32_t score_penalty(const BitMatrix& grid) { return score_any_width<true>(grid); }
+#endif
+
 // Writes the 15 format bits into both copies; marks them when `function_modules` is given.
 void place_format_bits(BitMatrix& modules, BitMatrix* function_modules, std::uint32_t word) {
     const std::size_t size = modules.width;
     auto put = [&](std::size_t x, std::size_t y, unsigned bit) {
-        modules.set(x, y, (word >> bit) & 1u);
+        // Written without a branch on the bit: this runs for every mask tried.
+        std::uint64_t& w = modules.row(y)[x / 64];
+        w = (w & ~(std::uint64_t{1} << (x % 64))) | (std::uint64_t{(word >> bit) & 1u} << (x % 64));
         if (function_modules) function_modules->set(x, y);
     };
     for (unsigned i = 0; i <= 5; ++i) put(8, i, i);
@@ -294,10 +328,11 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
 }
 
 // ISO/IEC 18004, 7.7.3: two-column strips from the right, alternating upward and
-// downward, skipping the vertical timing column and every function module.
-void place_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
-    const int size = static_cast<int>(g.modules.width);
-    const std::size_t wpr = g.modules.words_per_row;
+// downward, skipping the vertical timing column and every function module. `data_modules`
+// marks the modules that take data, row by row as in `modules`.
+void place_codewords(BitMatrix& modules, const std::uint64_t* data_modules, const std::vector<std::uint8_t>& sequence) {
+    const int size = static_cast<int>(modules.width);
+    const std::size_t wpr = modules.words_per_row;
     const std::uint8_t* next = sequence.data();
     const std::uint8_t* const end = next + sequence.size();
     // The sequence streams through the top of `pending`; past its end, zero bits follow,
@@ -308,25 +343,39 @@ void place_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == 6) right = 5;
-        for (int step = 0; step < size; ++step) {
-            const auto y = static_cast<std::size_t>(upward ? size - 1 - step : step);
-            const std::uint64_t* function_row = g.function_modules.words.data() + y * wpr;
-            std::uint64_t* row = g.modules.words.data() + y * wpr;
+        // Both modules of a row step as two adjacent bits at `shift` of word `index`, the
+        // left one lower; only a strip at x = 63, 64 spans two words.
+        const auto left = static_cast<std::size_t>(right - 1);
+        const std::size_t index = left / 64;
+        const unsigned shift = left % 64;
+        const bool spans = shift == 63;
+        const std::ptrdiff_t dy = upward ? -1 : 1;
+        std::size_t y = upward ? static_cast<std::size_t>(size - 1) : 0;
+        for (int step = 0; step < size; ++step, y += dy) {
             if (available < 2) {
                 while (available <= 56) {
                     pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
                     available += 8;
                 }
             }
-            // Right module first: it takes the top bit, the left one the next (ISO/IEC 18004, 7.7.3).
-            const auto xr = static_cast<std::size_t>(right), xl = xr - 1;
-            const unsigned data_r = static_cast<unsigned>(~function_row[xr / 64] >> (xr % 64)) & 1u;
-            const unsigned data_l = static_cast<unsigned>(~function_row[xl / 64] >> (xl % 64)) & 1u;
-            row[xr / 64] |= ((pending >> 63) & data_r) << (xr % 64);
-            row[xl / 64] |= ((pending >> (63 - data_r)) & data_l) << (xl % 64);
-            pending <<= data_r + data_l;
-            available -= data_r + data_l;
-            taken += data_r + data_l;
+            const std::uint64_t* data_row = data_modules + y * wpr + index;
+            // pair: bit 0 the left module takes data, bit 1 the right one.
+            const auto pair = static_cast<unsigned>(spans ? (data_row[0] >> 63) | ((data_row[1] & 1) << 1)
+                                                          : (data_row[0] >> shift) & 3);
+            // The right module takes the top bit, the left one the next (ISO/IEC 18004, 7.7.3):
+            // the top two bits as they stand when both take data, else the top bit where it goes.
+            const std::uint64_t bits = ((pending >> 62) >> (pair == 1)) & pair;
+            const unsigned used = (pair & 1) + (pair >> 1);
+            std::uint64_t* row = modules.row(y) + index;
+            if (spans) {
+                row[0] |= (bits & 1) << 63;
+                row[1] |= bits >> 1;
+            } else {
+                row[0] |= bits << shift;
+            }
+            pending <<= used;
+            available -= used;
+            taken += used;
         }
         upward = !upward;
     }
@@ -335,27 +384,18 @@ void place_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
     if (taken < bits || taken - bits > 7) internal_failure("QR codewords do not fit the data modules");
 }
 
-// Scores each mask on a scratch copy (data masked, format word of that mask in place)
+// Scores each mask on one scratch grid (data masked, format word of that mask in place)
 // and applies the first one with the lowest penalty to the symbol.
-unsigned apply_best_mask(QrGrid& g, unsigned level) {
-    const std::size_t size = g.modules.width;
-    const std::size_t wpr = g.modules.words_per_row;
-    // Data modules: not function, inside the row.
-    std::vector<std::uint64_t> data_modules(g.modules.words.size());
-    for (std::size_t y = 0; y < size; ++y)
-        for (std::size_t i = 0; i < wpr; ++i) {
-            const std::size_t lo = 64 * i;
-            const std::uint64_t inside =
-                size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
-            data_modules[y * wpr + i] = ~g.function_modules.row(y)[i] & inside;
-        }
-
+unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, unsigned level) {
+    const std::size_t size = modules.width;
+    const std::size_t wpr = modules.words_per_row;
     auto mask_into = [&](BitMatrix& out, unsigned mask) {
         for (std::size_t y = 0; y < size; ++y) {
             const auto& pattern = QR_MASK_ROWS[mask][y % MASK_ROW_PERIOD];
-            const std::uint64_t* src = g.modules.row(y);
+            const std::uint64_t* src = modules.row(y);
+            const std::uint64_t* data = data_modules + y * wpr;
             std::uint64_t* dst = out.row(y);
-            for (std::size_t i = 0; i < wpr; ++i) dst[i] = src[i] ^ (pattern[i] & data_modules[y * wpr + i]);
+            for (std::size_t i = 0; i < wpr; ++i) dst[i] = src[i] ^ (pattern[i] & data[i]);
         }
     };
 
@@ -371,8 +411,50 @@ unsigned apply_best_mask(QrGrid& g, unsigned level) {
             best_mask = mask;
         }
     }
-    mask_into(g.modules, best_mask);
+    mask_into(modules, best_mask);
     return best_mask;
+}
+
+// The function patterns of one version with format areas reserved (level L, mask 0 in
+// them), and the map of the data modules: every symbol of the version starts from a copy.
+struct QrFunctionTemplate {
+    QrGrid grid;
+    std::vector<std::uint64_t> data_modules;  // not a function module, inside the row
+};
+
+QrFunctionTemplate build_function_template(unsigned version) {
+    const std::size_t size = 4 * version + 17;
+    QrFunctionTemplate t{{BitMatrix(size, size), BitMatrix(size, size)}, {}};
+    QrGrid& g = t.grid;
+    draw_timing_patterns(g);
+    const int far = static_cast<int>(size) - 4;
+    draw_qr_finder(g.modules, g.function_modules, 3, 3);
+    draw_qr_finder(g.modules, g.function_modules, far, 3);
+    draw_qr_finder(g.modules, g.function_modules, 3, far);
+    draw_alignment_patterns(g, version);
+    draw_qr_format_info(g.modules, g.function_modules, 0, 0);
+    draw_version_info(g, version);
+
+    const std::size_t wpr = g.modules.words_per_row;
+    t.data_modules.resize(g.modules.words.size());
+    for (std::size_t y = 0; y < size; ++y)
+        for (std::size_t i = 0; i < wpr; ++i) {
+            const std::size_t lo = 64 * i;
+            const std::uint64_t inside = size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
+            t.data_modules[y * wpr + i] = ~g.function_modules.row(y)[i] & inside;
+        }
+    return t;
+}
+
+// Built on first use per version and then only read, by any thread (at most 40, 17 KiB for version 40).
+const QrFunctionTemplate& function_template(unsigned version) {
+    static std::array<std::once_flag, 40> once;
+    static std::array<std::unique_ptr<const QrFunctionTemplate>, 40> templates;
+    if (version < 1 || version > 40) internal_failure("QR version out of range");
+    std::call_once(once[version - 1], [version] {
+        templates[version - 1] = std::make_unique<const QrFunctionTemplate>(build_function_template(version));
+    });
+    return *templates[version - 1];
 }
 
 }  // namespace
@@ -520,29 +602,14 @@ void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsign
 }
 
 QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
-    const std::size_t size = 4 * version + 17;
-    QrGrid g{BitMatrix(size, size), BitMatrix(size, size)};
-    draw_timing_patterns(g);
-    const int far = static_cast<int>(size) - 4;
-    draw_qr_finder(g.modules, g.function_modules, 3, 3);
-    draw_qr_finder(g.modules, g.function_modules, far, 3);
-    draw_qr_finder(g.modules, g.function_modules, 3, far);
-    draw_alignment_patterns(g, version);
-    draw_qr_format_info(g.modules, g.function_modules, level, 0);
-    draw_version_info(g, version);
+    QrGrid g = function_template(version).grid;
+    place_format_bits(g.modules, nullptr, qr_format_word(level, 0));
     return g;
 }
 
 bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j) { return mask_condition(mask, i, j); }
 
-std::uint32_t score_qr_penalty(const BitMatrix& grid) {
-    switch (grid.words_per_row) {
-    case 1: return score_packed<1>(grid);
-    case 2: return score_packed<2>(grid);
-    case 3: return score_packed<3>(grid);
-    default: internal_failure("QR grid wider than version 40");
-    }
-}
+std::uint32_t score_qr_penalty(const BitMatrix& grid) { return score_penalty(grid); }
 
 Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool fnc1, std::string human_readable,
                                 const EncodeOptions& options) {
@@ -581,17 +648,20 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
     append_qr_data_bits(stream, mode, data);
     const std::vector<std::uint8_t> codewords = stream.finish(data_codewords, 4);
 
-    QrGrid grid = draw_qr_function_patterns(version, level);
-    place_codewords(grid, add_ec_and_interleave(codewords, version, level));
-    const unsigned mask = apply_best_mask(grid, level);
-    draw_qr_format_info(grid.modules, grid.function_modules, level, mask);
+    // Placement and masking read the data-module map, so only the modules are copied; the
+    // format areas are written for each mask tried and finally for the one chosen.
+    const QrFunctionTemplate& function = function_template(version);
+    BitMatrix modules = function.grid.modules;
+    place_codewords(modules, function.data_modules.data(), add_ec_and_interleave(codewords, version, level));
+    const unsigned mask = apply_best_mask(modules, function.data_modules.data(), level);
+    place_format_bits(modules, nullptr, qr_format_word(level, mask));
 
-    const std::size_t size = grid.modules.width;
+    const std::size_t size = modules.width;
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     Symbol s;
     s.symbology = symbology;
     s.kind = SymbologyKind::Matrix;
-    s.modules = std::move(grid.modules);
+    s.modules = std::move(modules);
     s.quiet_zone = options.quiet_zone.value_or(4);
     s.human_readable = std::move(human_readable);
     s.version_label = "QR V" + std::to_string(version) + "-" + LEVEL_LETTERS[level] + " (" + std::to_string(size) +
