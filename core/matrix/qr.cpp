@@ -224,22 +224,51 @@ std::uint32_t score_penalty(const BitMatrix& grid) {
 std::uint32_t score_penalty(const BitMatrix& grid) { return score_any_width<true>(grid); }
 #endif
 
+// The modules of the format bits as word index into the grid and bit within the word:
+// bit i (0 the least significant) at entries 2i and 2i + 1 (ISO/IEC 18004, 7.9.1).
+struct FormatModule {
+    std::uint32_t word;
+    std::uint32_t bit;
+};
+using FormatModules = std::array<FormatModule, 30>;
+
+FormatModules format_modules(std::size_t size, std::size_t words_per_row) {
+    auto at = [&](std::size_t x, std::size_t y) {
+        return FormatModule{static_cast<std::uint32_t>(y * words_per_row + x / 64), static_cast<std::uint32_t>(x % 64)};
+    };
+    FormatModules m{};
+    for (std::size_t i = 0; i < 15; ++i) {
+        // Around the top-left finder: up column 8, stepping over the timing row, then left along row 8.
+        m[2 * i] = i <= 5 ? at(8, i) : i <= 7 ? at(8, i + 1) : i == 8 ? at(7, 8) : at(14 - i, 8);
+        // Along row 8 below the top-right finder, then down column 8 beside the bottom-left one.
+        m[2 * i + 1] = i <= 7 ? at(size - 1 - i, 8) : at(8, size - 15 + i);
+    }
+    return m;
+}
+
+void write_format_bits(std::uint64_t* words, const FormatModules& modules, std::uint32_t word) {
+    for (std::size_t k = 0; k < modules.size(); ++k) {
+        const FormatModule m = modules[k];
+        const std::uint64_t bit = std::uint64_t{(word >> (k / 2)) & 1u} << m.bit;
+        words[m.word] = (words[m.word] & ~(std::uint64_t{1} << m.bit)) | bit;
+    }
+}
+
+// Flips both modules of every format bit set in `difference`.
+void flip_format_bits(std::uint64_t* words, const FormatModules& modules, std::uint32_t difference) {
+    for (; difference != 0; difference &= difference - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(difference));
+        words[modules[2 * i].word] ^= std::uint64_t{1} << modules[2 * i].bit;
+        words[modules[2 * i + 1].word] ^= std::uint64_t{1} << modules[2 * i + 1].bit;
+    }
+}
+
 // Writes the 15 format bits into both copies; marks them when `function_modules` is given.
 void place_format_bits(BitMatrix& modules, BitMatrix* function_modules, std::uint32_t word) {
-    const std::size_t size = modules.width;
-    auto put = [&](std::size_t x, std::size_t y, unsigned bit) {
-        // Written without a branch on the bit: this runs for every mask tried.
-        std::uint64_t& w = modules.row(y)[x / 64];
-        w = (w & ~(std::uint64_t{1} << (x % 64))) | (std::uint64_t{(word >> bit) & 1u} << (x % 64));
-        if (function_modules) function_modules->set(x, y);
-    };
-    for (unsigned i = 0; i <= 5; ++i) put(8, i, i);
-    put(8, 7, 6);
-    put(8, 8, 7);
-    put(7, 8, 8);
-    for (unsigned i = 9; i <= 14; ++i) put(14 - i, 8, i);
-    for (unsigned i = 0; i <= 7; ++i) put(size - 1 - i, 8, i);
-    for (unsigned i = 8; i <= 14; ++i) put(8, size - 15 + i, i);
+    const FormatModules at = format_modules(modules.width, modules.words_per_row);
+    write_format_bits(modules.words.data(), at, word);
+    if (function_modules)
+        for (const FormatModule& m : at) function_modules->words[m.word] |= std::uint64_t{1} << m.bit;
 }
 
 void draw_timing_patterns(QrGrid& g) {
@@ -327,91 +356,119 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
     return sequence;
 }
 
+// The codeword bits stream through the top of `pending`, refilled a byte at a time; past
+// the end of the sequence zero bits follow, which leave the remainder modules light.
+struct CodewordBits {
+    const std::uint8_t* next;
+    const std::uint8_t* end;
+    std::uint64_t pending = 0;
+    unsigned available = 0;
+    std::size_t loaded = 0;  // bytes streamed in, the zero bytes past the end included
+
+    void refill() {
+        while (available <= 56) {
+            pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
+            available += 8;
+            ++loaded;
+        }
+    }
+    std::size_t taken() const { return 8 * loaded - available; }
+};
+
+// One two-column strip whose left column is bit `shift` of word `index` of each row; with
+// `Spans`, shift is 63 and the right column is bit 0 of the next word.
+template <bool Spans>
+void place_strip(BitMatrix& modules, const std::uint64_t* data_modules, CodewordBits& in, std::size_t index,
+                 unsigned shift, bool upward) {
+    const std::size_t size = modules.width;
+    const std::size_t wpr = modules.words_per_row;
+    const std::ptrdiff_t dy = upward ? -1 : 1;
+    std::size_t y = upward ? size - 1 : 0;
+    for (std::size_t step = 0; step < size; ++step, y += dy) {
+        if (in.available < 2) in.refill();
+        const std::uint64_t* data_row = data_modules + y * wpr + index;
+        std::uint64_t* row = modules.row(y) + index;
+        // pair: bit 0 the left module takes data, bit 1 the right one.
+        const auto pair =
+            static_cast<unsigned>(Spans ? (data_row[0] >> 63) | ((data_row[1] & 1) << 1) : (data_row[0] >> shift) & 3);
+        if (pair == 0) continue;
+        // The right module takes the top bit and the left one the next (ISO/IEC 18004, 7.7.3):
+        // the top two bits as they stand when both take data, else the top bit where it goes.
+        const std::uint64_t bits = pair == 3 ? in.pending >> 62 : (in.pending >> 63) << (pair >> 1);
+        const unsigned used = pair == 3 ? 2 : 1;
+        if constexpr (Spans) {
+            row[0] |= (bits & 1) << 63;
+            row[1] |= bits >> 1;
+        } else {
+            row[0] |= bits << shift;
+        }
+        in.pending <<= used;
+        in.available -= used;
+    }
+}
+
 // ISO/IEC 18004, 7.7.3: two-column strips from the right, alternating upward and
 // downward, skipping the vertical timing column and every function module. `data_modules`
 // marks the modules that take data, row by row as in `modules`.
 void place_codewords(BitMatrix& modules, const std::uint64_t* data_modules, const std::vector<std::uint8_t>& sequence) {
-    const int size = static_cast<int>(modules.width);
-    const std::size_t wpr = modules.words_per_row;
-    const std::uint8_t* next = sequence.data();
-    const std::uint8_t* const end = next + sequence.size();
-    // The sequence streams through the top of `pending`; past its end, zero bits follow,
-    // which leave the remainder modules light. No branch depends on the module kind.
-    std::uint64_t pending = 0;
-    unsigned available = 0;
-    std::size_t taken = 0;
+    CodewordBits in{sequence.data(), sequence.data() + sequence.size()};
     bool upward = true;
-    for (int right = size - 1; right >= 1; right -= 2) {
+    for (int right = static_cast<int>(modules.width) - 1; right >= 1; right -= 2) {
         if (right == 6) right = 5;
-        // Both modules of a row step as two adjacent bits at `shift` of word `index`, the
-        // left one lower; only a strip at x = 63, 64 spans two words.
         const auto left = static_cast<std::size_t>(right - 1);
-        const std::size_t index = left / 64;
-        const unsigned shift = left % 64;
-        const bool spans = shift == 63;
-        const std::ptrdiff_t dy = upward ? -1 : 1;
-        std::size_t y = upward ? static_cast<std::size_t>(size - 1) : 0;
-        for (int step = 0; step < size; ++step, y += dy) {
-            if (available < 2) {
-                while (available <= 56) {
-                    pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
-                    available += 8;
-                }
-            }
-            const std::uint64_t* data_row = data_modules + y * wpr + index;
-            // pair: bit 0 the left module takes data, bit 1 the right one.
-            const auto pair = static_cast<unsigned>(spans ? (data_row[0] >> 63) | ((data_row[1] & 1) << 1)
-                                                          : (data_row[0] >> shift) & 3);
-            // The right module takes the top bit, the left one the next (ISO/IEC 18004, 7.7.3):
-            // the top two bits as they stand when both take data, else the top bit where it goes.
-            const std::uint64_t bits = ((pending >> 62) >> (pair == 1)) & pair;
-            const unsigned used = (pair & 1) + (pair >> 1);
-            std::uint64_t* row = modules.row(y) + index;
-            if (spans) {
-                row[0] |= (bits & 1) << 63;
-                row[1] |= bits >> 1;
-            } else {
-                row[0] |= bits << shift;
-            }
-            pending <<= used;
-            available -= used;
-            taken += used;
-        }
+        if (left % 64 == 63) place_strip<true>(modules, data_modules, in, left / 64, 63, upward);
+        else place_strip<false>(modules, data_modules, in, left / 64, left % 64, upward);
         upward = !upward;
     }
     // Every codeword placed; at most 7 remainder modules (ISO/IEC 18004, table 1).
     const std::size_t bits = sequence.size() * 8;
-    if (taken < bits || taken - bits > 7) internal_failure("QR codewords do not fit the data modules");
+    if (in.taken() < bits || in.taken() - bits > 7) internal_failure("QR codewords do not fit the data modules");
+}
+
+// Masked copy of the grid, W words a row: the pattern row repeats every MASK_ROW_PERIOD rows.
+template <std::size_t W>
+void mask_rows(std::uint64_t* dst, const std::uint64_t* src, const std::uint64_t* data_modules, std::size_t size,
+               unsigned mask) {
+    for (std::size_t y = 0, period = 0; y < size; ++y, src += W, data_modules += W, dst += W) {
+        const std::uint64_t* pattern = QR_MASK_ROWS[mask][period].data();
+        for (std::size_t i = 0; i < W; ++i) dst[i] = src[i] ^ (pattern[i] & data_modules[i]);
+        period = period + 1 == MASK_ROW_PERIOD ? 0 : period + 1;
+    }
+}
+
+void mask_into(BitMatrix& out, const BitMatrix& modules, const std::uint64_t* data_modules, unsigned mask) {
+    std::uint64_t* dst = out.words.data();
+    const std::uint64_t* src = modules.words.data();
+    switch (modules.words_per_row) {
+    case 1: return mask_rows<1>(dst, src, data_modules, modules.height, mask);
+    case 2: return mask_rows<2>(dst, src, data_modules, modules.height, mask);
+    case 3: return mask_rows<3>(dst, src, data_modules, modules.height, mask);
+    default: internal_failure("QR grid wider than version 40");
+    }
 }
 
 // Scores each mask on one scratch grid (data masked, format word of that mask in place)
 // and applies the first one with the lowest penalty to the symbol.
 unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, unsigned level) {
     const std::size_t size = modules.width;
-    const std::size_t wpr = modules.words_per_row;
-    auto mask_into = [&](BitMatrix& out, unsigned mask) {
-        for (std::size_t y = 0; y < size; ++y) {
-            const auto& pattern = QR_MASK_ROWS[mask][y % MASK_ROW_PERIOD];
-            const std::uint64_t* src = modules.row(y);
-            const std::uint64_t* data = data_modules + y * wpr;
-            std::uint64_t* dst = out.row(y);
-            for (std::size_t i = 0; i < wpr; ++i) dst[i] = src[i] ^ (pattern[i] & data[i]);
-        }
-    };
-
+    // Every trial copies the format modules with mask 0's word in place, and flips those
+    // where its own word differs.
+    const FormatModules format = format_modules(size, modules.words_per_row);
+    const std::uint32_t mask0_word = qr_format_word(level, 0);
+    write_format_bits(modules.words.data(), format, mask0_word);
     BitMatrix trial(size, size);
     unsigned best_mask = 0;
     std::uint32_t best_score = 0;
     for (unsigned mask = 0; mask < 8; ++mask) {
-        mask_into(trial, mask);
-        place_format_bits(trial, nullptr, qr_format_word(level, mask));
+        mask_into(trial, modules, data_modules, mask);
+        flip_format_bits(trial.words.data(), format, mask0_word ^ qr_format_word(level, mask));
         const std::uint32_t score = score_qr_penalty(trial);
         if (mask == 0 || score < best_score) {
             best_score = score;
             best_mask = mask;
         }
     }
-    mask_into(modules, best_mask);
+    mask_into(modules, modules, data_modules, best_mask);
     return best_mask;
 }
 
