@@ -135,19 +135,26 @@ template <std::size_t W, bool Popcnt>
     Words r = load(0);
     for (std::size_t y = 0; y < size; ++y) {
         const Words s1 = shift_down<W>(r, 1), s2 = shift_down<W>(r, 2), s3 = shift_down<W>(r, 3);
-        const Words s4 = shift_down<W>(r, 4), s5 = shift_down<W>(r, 5), s6 = shift_down<W>(r, 6);
-        Words same, core, light;
+        // 1011101 is 101 at x and at x + 4 with dark at x + 3: one more shift instead of three.
+        Words same, dark_light_dark, light;
         for (std::size_t i = 0; i < W; ++i) {
             same[i] = ~(r[i] ^ s1[i]) & starts2[i];
-            core[i] = r[i] & ~s1[i] & s2[i] & s3[i] & s4[i] & ~s5[i] & s6[i];
+            dark_light_dark[i] = r[i] & ~s1[i] & s2[i];
             light[i] = ~(r[i] | s1[i] | s2[i] | s3[i]);
             dark += count_ones<Popcnt>(r[i]);
         }
-        // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start.
-        const Words e1 = shift_down<W>(same, 1), e2 = shift_down<W>(same, 2), e3 = shift_down<W>(same, 3);
+        const Words dld4 = shift_down<W>(dark_light_dark, 4);
+        Words core;
+        for (std::size_t i = 0; i < W; ++i) core[i] = dark_light_dark[i] & s3[i] & dld4[i];
+        // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start; four
+        // equal neighbours in a row are two pairs of pairs.
+        const Words same_1 = shift_down<W>(same, 1);
+        Words pairs;
+        for (std::size_t i = 0; i < W; ++i) pairs[i] = same[i] & same_1[i];
+        const Words pairs_2 = shift_down<W>(pairs, 2);
         const Words light7 = shift_down<W>(light, 7), core4 = shift_down<W>(core, 4);
         Words five;
-        for (std::size_t i = 0; i < W; ++i) five[i] = same[i] & e1[i] & e2[i] & e3[i] & starts5[i];
+        for (std::size_t i = 0; i < W; ++i) five[i] = pairs[i] & pairs_2[i] & starts5[i];
         for (std::size_t i = 0; i < W; ++i) {
             const std::uint64_t before = (five[i] << 1) | (i > 0 ? five[i - 1] >> 63 : 0);
             n1 += count_ones<Popcnt>(five[i]) + 2 * count_ones<Popcnt>(five[i] & ~before);
@@ -605,9 +612,14 @@ void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data) {
         if (i < n) out.append(value(i), 6);
         break;
     }
-    case QrMode::Byte:
-        for (char c : data) out.append(static_cast<std::uint8_t>(c), 8);
+    case QrMode::Byte: {
+        // Three bytes a call, the most the writer takes at once.
+        auto byte = [&](std::size_t i) -> std::uint32_t { return static_cast<std::uint8_t>(data[i]); };
+        std::size_t i = 0;
+        for (; i + 3 <= n; i += 3) out.append((byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2), 24);
+        for (; i < n; ++i) out.append(byte(i), 8);
         break;
+    }
     }
 }
 
