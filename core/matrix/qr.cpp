@@ -214,7 +214,7 @@ template <bool Popcnt>
 }
 
 // x86-64 leaves the population-count instruction out of its baseline: a second scorer is
-// compiled for it and chosen once at run time, which halves the scoring work.
+// compiled for it and chosen once at run time, with about 40 % fewer instructions.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 std::uint32_t score_without_popcnt(const BitMatrix& grid) { return score_any_width<false>(grid); }
 
@@ -510,7 +510,7 @@ QrFunctionTemplate build_function_template(unsigned version) {
     return t;
 }
 
-// Built on first use per version and then only read, by any thread (at most 40, 17 KiB for version 40).
+// Built on first use per version and then only read, by any thread (at most 40, 13 KiB for version 40).
 const QrFunctionTemplate& function_template(unsigned version) {
     static std::array<std::once_flag, 40> once;
     static std::array<std::unique_ptr<const QrFunctionTemplate>, 40> templates;
