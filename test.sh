@@ -21,7 +21,15 @@ if [ "$(id -u)" = 0 ]; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+  # The zxing-wasm reader, a second decode oracle run by node (tests/support/zxing_wasm).
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends nodejs npm
+  fi
 fi
+# The reader only, installed from its pinned lock file; nothing runs at install time.
+(cd tests/support/zxing_wasm && npm ci --ignore-scripts --no-audit --no-fund)
 
 jobs=$(nproc 2>/dev/null || echo 4)
 

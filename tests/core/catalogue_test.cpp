@@ -2,6 +2,7 @@
 
 #include "core/catalogue.h"
 #include "core/dispatch.h"
+#include "core/families.h"
 
 namespace orvantis {
 namespace {
@@ -170,10 +171,13 @@ TEST(Catalogue, ListingIsCompactJsonWithEveryRow) {
     EXPECT_EQ(json.find('\n'), std::string::npos);
 }
 
-TEST(Dispatch, UnbuiltFamiliesAnswerWithTheirId) {
-    Result<Symbol> r = encode_symbology(Symbology::Maxicode, "x", EncodeOptions{});
+TEST(Dispatch, FamilyEntryRefusesAForeignIdWithTheId) {
+    // Every id has an encoder now; the one path left to this error is a family entry
+    // called with an id outside its family.
+    Result<Symbol> r = encode_code128_family(Symbology::Qr, "x", EncodeOptions{});
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(format_error_message(r.error()), "unsupported symbology id: 230");
+    EXPECT_EQ(r.error().kind, EncodeError::Kind::UnsupportedSymbology);
+    EXPECT_EQ(format_error_message(r.error()), "unsupported symbology id: 200");
 }
 
 }  // namespace

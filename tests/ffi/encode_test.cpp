@@ -55,13 +55,6 @@ TEST(FfiEncode, ByNameChecksTheNameFirst) {
     EXPECT_EQ(encode_by_name_failure("CODE128", "\xFF", 1), "Input payload is not valid UTF-8");
 }
 
-TEST(FfiEncode, UnbuiltFamilyErrorReachesTheLastErrorWordForWord) {
-    // Families not in this release answer with their id, as an encoder error.
-    const std::string message = encode_failure(230, "x", 1);
-    if (message.rfind("unsupported symbology id: ", 0) != 0) GTEST_SKIP() << "MaxiCode is built: " << message;
-    EXPECT_EQ(message, "unsupported symbology id: 230");
-}
-
 TEST(FfiLastError, IsKeptPerThread) {
     EXPECT_EQ(encode_failure(99, "x", 1), "Unsupported symbology ID: 99");
     std::string fresh, own;
