@@ -2,9 +2,12 @@
 // polynomial division, as in ISO/IEC 18004 7.5.2, ISO/IEC 16022 and ISO/IEC 15438).
 #include "core/math/reed_solomon.h"
 
+#include <algorithm>
 #include <atomic>
-#include <utility>
+#include <bit>
+#include <cstddef>
 #include <mutex>
+#include <utility>
 
 #include "core/error.h"
 
@@ -147,15 +150,165 @@ GaloisField build_galois_field(unsigned m, std::uint32_t poly) {
     return field;
 }
 
-std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<const std::uint16_t> data,
-                                          std::size_t n, unsigned first_root) {
+const GaloisField& galois_field(unsigned m, std::uint32_t poly) {
+    // A handful of fields at most, chained; readers walk the chain without a lock.
+    struct Entry {
+        unsigned m;
+        std::uint32_t poly;
+        GaloisField field;
+        const Entry* next;
+    };
+    static std::atomic<const Entry*> chain{nullptr};
+    static std::mutex building;
+
+    auto find = [&](const Entry* e) -> const GaloisField* {
+        for (; e != nullptr; e = e->next)
+            if (e->m == m && e->poly == poly) return &e->field;
+        return nullptr;
+    };
+    if (const GaloisField* found = find(chain.load(std::memory_order_acquire))) return *found;
+    const std::lock_guard<std::mutex> lock(building);
+    const Entry* head = chain.load(std::memory_order_acquire);
+    if (const GaloisField* found = find(head)) return *found;
+    const Entry* entry = new Entry{m, poly, build_galois_field(m, poly), head};
+    chain.store(entry, std::memory_order_release);
+    return entry->field;
+}
+
+namespace {
+
+// The check words of one (field, n, first root) by long division with the products f * g(x)
+// looked up instead of multiplied. f splits into 4-bit digits; digit d's table holds
+// (v << 4d) * g(x) for its values v, so that f * g(x) is the XOR of one row per digit (the
+// products are linear in f). A division step XORs those rows, at most four, into the next n
+// words of the dividend, which the compiler does eight words to an instruction. The tables
+// take 2 * stride bytes a row, at most 16 rows a digit: 96 KiB for GF(4096) with 1000 checks.
+class Gf2mDivider {
+public:
+    Gf2mDivider(const GaloisField& field, std::size_t n, unsigned first_root);
+
+    std::size_t table_bytes() const { return rows_.size() * sizeof(std::uint16_t); }
+    std::vector<std::uint16_t> encode(std::span<const std::uint16_t> data) const;
+
+private:
+    std::size_t n_;
+    std::size_t stride_;  // n rounded up to whole vectors; the rows' padding is 0
+    unsigned digits_;
+    std::vector<std::uint16_t> rows_;  // row v of digit d at (16 * d + v) * stride_
+};
+
+Gf2mDivider::Gf2mDivider(const GaloisField& field, std::size_t n, unsigned first_root)
+    : n_(n), stride_((n + 7) / 8 * 8) {
+    const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
+    digits_ = (m + 3) / 4;
+    const std::size_t last_rows = std::size_t{1} << (m - 4 * (digits_ - 1));
+    rows_.assign((16 * (digits_ - 1) + last_rows) * stride_, 0);
+
     // Logarithms are below size - 1 <= 65535, so 0xFFFF never is one.
     constexpr std::uint16_t ZERO = 0xFFFF;
-    std::vector<std::uint16_t> generator;
-    build_generator_logs(generator, n, first_root, field.size - 1, field.log.data(), field.exp.data(), ZERO);
-    std::vector<std::uint16_t> result;
-    divide(result, data, generator, n, field.log.data(), field.exp.data(), ZERO);
-    return result;
+    std::vector<std::uint16_t> glog;
+    build_generator_logs(glog, n, first_root, field.size - 1, field.log.data(), field.exp.data(), ZERO);
+    // Rows of the single bits by products, the others by linearity.
+    for (unsigned bit = 0; bit < m; ++bit) {
+        std::uint16_t* row = rows_.data() + (16 * (bit / 4) + (1u << (bit % 4))) * stride_;
+        const unsigned bit_log = field.log[std::size_t{1} << bit];
+        for (std::size_t j = 0; j < n; ++j)
+            row[j] = glog[j + 1] == ZERO ? 0 : field.exp[bit_log + glog[j + 1]];
+    }
+    for (unsigned d = 0; d < digits_; ++d) {
+        const std::size_t values = d + 1 < digits_ ? 16 : last_rows;
+        std::uint16_t* table = rows_.data() + 16 * d * stride_;
+        for (std::size_t v = 3; v < values; ++v) {
+            const std::size_t low = v & (0 - v);
+            if (low == v) continue;
+            for (std::size_t j = 0; j < stride_; ++j)
+                table[v * stride_ + j] = table[low * stride_ + j] ^ table[(v ^ low) * stride_ + j];
+        }
+    }
+}
+
+// Long division in place: the dividend holds the data then the stride's room for the
+// remainder; each step cancels word i against f * g(x) placed under it.
+template <unsigned Digits>
+void divide_by_rows(const std::uint16_t* rows, std::size_t stride, std::uint16_t* dividend, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned f = dividend[i];
+        const std::uint16_t* row[Digits];
+        for (unsigned d = 0; d < Digits; ++d) row[d] = rows + (16 * d + ((f >> (4 * d)) & 15u)) * stride;
+        std::uint16_t* next = dividend + i + 1;
+        for (std::size_t j = 0; j < stride; ++j) {
+            std::uint16_t x = next[j];
+            for (unsigned d = 0; d < Digits; ++d) x ^= row[d][j];
+            next[j] = x;
+        }
+    }
+}
+
+std::vector<std::uint16_t> Gf2mDivider::encode(std::span<const std::uint16_t> data) const {
+    const std::size_t k = data.size();
+    std::vector<std::uint16_t> dividend(k + stride_, 0);
+    std::copy(data.begin(), data.end(), dividend.begin());
+    switch (digits_) {
+        case 1: divide_by_rows<1>(rows_.data(), stride_, dividend.data(), k); break;
+        case 2: divide_by_rows<2>(rows_.data(), stride_, dividend.data(), k); break;
+        case 3: divide_by_rows<3>(rows_.data(), stride_, dividend.data(), k); break;
+        default: divide_by_rows<4>(rows_.data(), stride_, dividend.data(), k); break;
+    }
+    dividend.erase(dividend.begin(), dividend.begin() + static_cast<std::ptrdiff_t>(k));
+    dividend.resize(n_);
+    return dividend;
+}
+
+// The divider of (field, n, first_root) from the program-wide cache, built there on first
+// use while the cache holds less than its budget; nullptr once the budget is spent. Aztec
+// alone has a different n for every data length, so the cache must not grow without bound.
+const Gf2mDivider* cached_gf2m_divider(const GaloisField& field, std::size_t n, unsigned first_root) {
+    static constexpr std::size_t BUDGET_BYTES = std::size_t{32} << 20;
+    // A field is known by its size and x^m reduced by its polynomial, exp[m].
+    struct Entry {
+        std::uint32_t size;
+        std::uint16_t reduced;
+        unsigned first_root;
+        std::size_t n;
+        Gf2mDivider divider;
+        const Entry* next;
+    };
+    static std::array<std::atomic<const Entry*>, 64> chains{};  // by n mod 64
+    static std::mutex building;
+    static std::size_t cached_bytes = 0;
+
+    const std::uint16_t reduced = field.exp[static_cast<std::size_t>(std::countr_zero(field.size))];
+    first_root %= field.size - 1;
+    std::atomic<const Entry*>& chain = chains[n % chains.size()];
+    auto find = [&](const Entry* e) -> const Gf2mDivider* {
+        for (; e != nullptr; e = e->next)
+            if (e->n == n && e->size == field.size && e->reduced == reduced && e->first_root == first_root)
+                return &e->divider;
+        return nullptr;
+    };
+    if (const Gf2mDivider* found = find(chain.load(std::memory_order_acquire))) return found;
+    const std::lock_guard<std::mutex> lock(building);
+    const Entry* head = chain.load(std::memory_order_acquire);
+    if (const Gf2mDivider* found = find(head)) return found;
+    if (cached_bytes >= BUDGET_BYTES) return nullptr;
+    const Entry* entry = new Entry{field.size, reduced, first_root, n, Gf2mDivider(field, n, first_root), head};
+    cached_bytes += entry->divider.table_bytes() + sizeof(Entry);
+    chain.store(entry, std::memory_order_release);
+    return &entry->divider;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<const std::uint16_t> data,
+                                          std::size_t n, unsigned first_root) {
+    if (field.size < 2 || field.exp.size() < 2 * std::size_t{field.size})
+        internal_failure("Reed-Solomon field tables are not built");
+    if (n == 0) return {};
+    std::uint32_t any = 0;
+    for (const std::uint16_t d : data) any |= d;
+    if (any >= field.size) internal_failure("Reed-Solomon data word outside the field");
+    if (const Gf2mDivider* divider = cached_gf2m_divider(field, n, first_root)) return divider->encode(data);
+    return Gf2mDivider(field, n, first_root).encode(data);
 }
 
 std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,

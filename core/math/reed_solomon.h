@@ -21,6 +21,9 @@ struct GaloisField {
 };
 
 GaloisField build_galois_field(unsigned m, std::uint32_t poly);
+// The field of build_galois_field(m, poly), built on first use and kept for the program's life,
+// so that encoders need not rebuild its tables for every symbol. Safe from any thread.
+const GaloisField& galois_field(unsigned m, std::uint32_t poly);
 
 // Constant GF(256) tables: exp has 512 entries (exp[i] = alpha^(i mod 255)), log 256.
 struct Gf256Tables {
@@ -35,6 +38,8 @@ struct Gf256Tables {
 extern const Gf256Tables GF256_11D;  // x^8+x^4+x^3+x^2+1: QR family
 extern const Gf256Tables GF256_12D;  // x^8+x^5+x^3+x^2+1: Data Matrix
 
+// Data words must lie in the field. The divisor for each (field, n, first root) is built on
+// first use and kept (within a memory budget), so repeated calls only divide.
 std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<const std::uint16_t> data,
                                           std::size_t n, unsigned first_root);
 std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,

@@ -23,26 +23,19 @@ constexpr std::uint32_t UPPER_BINARY_SHIFT = 31;
 
 bool is_upper_mode_byte(unsigned char b) { return b == ' ' || (b >= 'A' && b <= 'Z'); }
 
-// The Galois field of each word size (ISO/IEC 24778, 7.2.3), built once.
+// The Galois field of each word size (ISO/IEC 24778, 7.2.3).
 const GaloisField& data_field(unsigned word_size) {
-    static const GaloisField gf64 = build_galois_field(6, 0x43);
-    static const GaloisField gf256 = build_galois_field(8, 0x12D);
-    static const GaloisField gf1024 = build_galois_field(10, 0x409);
-    static const GaloisField gf4096 = build_galois_field(12, 0x1069);
     switch (word_size) {
-        case 6: return gf64;
-        case 8: return gf256;
-        case 10: return gf1024;
-        case 12: return gf4096;
+        case 6: return galois_field(6, 0x43);
+        case 8: return galois_field(8, 0x12D);
+        case 10: return galois_field(10, 0x409);
+        case 12: return galois_field(12, 0x1069);
         default: internal_failure("Aztec word size must be 6, 8, 10 or 12");
     }
 }
 
 // GF(16), x^4 + x + 1: the mode message and the runes.
-const GaloisField& mode_message_field() {
-    static const GaloisField gf16 = build_galois_field(4, 0x13);
-    return gf16;
-}
+const GaloisField& mode_message_field() { return galois_field(4, 0x13); }
 
 // Four-bit words followed by their check words, spread into bits most
 // significant first, each word XORed with `mask` (0, or 1010 for runes).

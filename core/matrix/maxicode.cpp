@@ -76,10 +76,7 @@ Result<std::vector<std::uint8_t>> encode_maxicode_message(std::string_view paylo
 
 namespace {
 
-const GaloisField& maxicode_field() {
-    static const GaloisField field = build_galois_field(6, 0x43);
-    return field;
-}
+const GaloisField& maxicode_field() { return galois_field(6, 0x43); }
 
 std::vector<std::uint16_t> check_codewords(std::span<const std::uint16_t> data, std::size_t n) {
     return rs_encode_gf2m(maxicode_field(), data, n, 1);

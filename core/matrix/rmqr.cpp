@@ -171,23 +171,19 @@ std::vector<std::uint8_t> build_rmqr_codeword_stream(std::span<const std::uint8_
     const std::size_t short_length = k / blocks;
     const std::size_t short_blocks = blocks - k % blocks;
 
-    std::vector<std::vector<std::uint8_t>> checks;
-    checks.reserve(blocks);
     std::vector<std::size_t> starts(blocks + 1, 0);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        starts[b + 1] = starts[b] + short_length + (b < short_blocks ? 0 : 1);
-        checks.push_back(rs_encode_gf256(GF256_11D, data.subspan(starts[b], starts[b + 1] - starts[b]), e, 0));
-        if (checks.back().size() != e) internal_failure("rMQR block check codeword count");
-    }
+    for (std::size_t b = 0; b < blocks; ++b) starts[b + 1] = starts[b] + short_length + (b < short_blocks ? 0 : 1);
 
     std::vector<std::uint8_t> stream;
     stream.reserve(size.total_codewords);
     for (std::size_t i = 0; i <= short_length; ++i)
         for (std::size_t b = 0; b < blocks; ++b)
             if (starts[b] + i < starts[b + 1]) stream.push_back(data[starts[b] + i]);
-    for (std::size_t i = 0; i < e; ++i)
-        for (std::size_t b = 0; b < blocks; ++b) stream.push_back(checks[b][i]);
-    if (stream.size() != size.total_codewords) internal_failure("rMQR codeword sequence length");
+    // Check codeword i of block b lands straight in its interleaved place.
+    stream.resize(size.total_codewords);
+    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, e, 0);
+    for (std::size_t b = 0; b < blocks; ++b)
+        encoder.encode(data.data() + starts[b], starts[b + 1] - starts[b], 1, stream.data() + k + b, blocks);
     return stream;
 }
 

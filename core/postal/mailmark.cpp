@@ -152,7 +152,7 @@ Result<Symbol> encode_mailmark(std::string_view payload, const EncodeOptions& op
     }
     if (!value.is_zero()) internal_failure("Mailmark value exceeds its symbols");
 
-    const GaloisField gf32 = build_galois_field(5, 0x25);
+    const GaloisField& gf32 = galois_field(5, 0x25);
     const std::vector<std::uint16_t> checks = rs_encode_gf2m(gf32, symbols, layout.check_symbols, 1);
     symbols.insert(symbols.end(), checks.begin(), checks.end());
 

@@ -105,7 +105,7 @@ Result<Symbol> encode_auspost(std::string_view payload, const EncodeOptions& opt
         auto value = [&](std::size_t k) { return AUSPOST_BAR_VALUES[static_cast<unsigned char>(bars[k])]; };
         symbols.push_back(static_cast<std::uint16_t>(16 * value(i) + 4 * value(i + 1) + value(i + 2)));
     }
-    const GaloisField gf64 = build_galois_field(6, 0x43);
+    const GaloisField& gf64 = galois_field(6, 0x43);
     for (std::uint16_t s : rs_encode_gf2m(gf64, symbols, 4, 1)) {
         bars += "FADT"[(s >> 4) & 3];
         bars += "FADT"[(s >> 2) & 3];

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -177,6 +180,94 @@ TEST(ReedSolomon, Gf2mCodewordsHaveZeroSyndromes) {
         for (std::uint16_t c : codeword) s = static_cast<std::uint16_t>(f.mul(s, f.exp[i]) ^ c);
         EXPECT_EQ(s, 0) << i;
     }
+}
+
+// The textbook procedure, one field product at a time through GaloisField::mul: the generator
+// (x - a^r)(x - a^(r+1))... multiplied out, then the remainder shifted a word per data word.
+std::vector<std::uint16_t> reference_gf2m(const GaloisField& f, std::span<const std::uint16_t> data, std::size_t n,
+                                          unsigned first_root) {
+    std::vector<std::uint16_t> g(n + 1, 0);
+    g[0] = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint16_t root = f.exp[(first_root + i) % (f.size - 1)];
+        for (std::size_t j = i + 1; j >= 1; --j) g[j] = static_cast<std::uint16_t>(g[j] ^ f.mul(g[j - 1], root));
+    }
+    std::vector<std::uint16_t> r(n, 0);
+    for (const std::uint16_t d : data) {
+        const std::uint16_t feedback = n == 0 ? 0 : static_cast<std::uint16_t>(d ^ r[0]);
+        for (std::size_t j = 0; j < n; ++j)
+            r[j] = static_cast<std::uint16_t>((j + 1 < n ? r[j + 1] : 0) ^ f.mul(feedback, g[j + 1]));
+    }
+    return r;
+}
+
+// The table-driven division against the reference for every field the encoders use (and
+// GF(256) under both polynomials, which must not share tables), check counts on and off
+// the vector width, first roots that wrap, and data of every kind from empty to long.
+TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
+    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},    {8, 0x12D},
+                                                         {8, 0x11D}, {10, 0x409}, {12, 0x1069}};
+    for (const auto& [m, poly] : fields) {
+        const GaloisField f = build_galois_field(m, poly);
+        const std::uint32_t order = f.size - 1;
+        std::vector<std::uint16_t> data(std::min<std::size_t>(2 * f.size, 1500));
+        std::uint32_t x = 7 * poly;
+        for (auto& d : data) {
+            x = x * 1103515245u + 12345u;
+            d = static_cast<std::uint16_t>((x >> 12) & order);
+        }
+        data[1] = 0;                                    // a zero feedback step
+        data[2] = static_cast<std::uint16_t>(order);    // the largest word
+        std::vector<std::size_t> counts = {1, 2, 3, 7, 8, 9, 10, 17};
+        for (std::size_t n : {28u, 40u, 63u, 100u, 255u, 401u})
+            if (n < order) counts.push_back(n);
+        for (const unsigned first : {0u, 1u, 5u, order - 1, order + 2})
+            for (const std::size_t n : counts)
+                for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{5}, data.size() / 3,
+                                                 data.size()}) {
+                    const std::span<const std::uint16_t> block(data.data() + (data.size() - length), length);
+                    ASSERT_EQ(rs_encode_gf2m(f, block, n, first), reference_gf2m(f, block, n, first))
+                        << "m " << m << " poly " << poly << " first " << first << " n " << n << " length " << length;
+                }
+    }
+}
+
+// Threads asking for the same new divider at once, and for different ones, all get the
+// reference's check words.
+TEST(ReedSolomon, Gf2mIsSafeFromManyThreads) {
+    const GaloisField& f = galois_field(10, 0x409);
+    std::vector<std::uint16_t> data(300);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint16_t>((i * 733 + 5) & 1023);
+    constexpr std::size_t threads = 6;
+    std::array<bool, threads> agree{};
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            agree[t] = true;
+            for (std::size_t n : {std::size_t{123}, 130 + t})
+                agree[t] = agree[t] && rs_encode_gf2m(f, data, n, 3) == reference_gf2m(f, data, n, 3);
+        });
+    for (std::thread& th : pool) th.join();
+    for (std::size_t t = 0; t < threads; ++t) EXPECT_TRUE(agree[t]) << t;
+}
+
+TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
+    const GaloisField& f = galois_field(6, 0x43);
+    EXPECT_THROW(rs_encode_gf2m(f, std::vector<std::uint16_t>{1, 64, 2}, 4, 1), InternalError);
+}
+
+// One field per (m, poly), the same tables build_galois_field makes; a bad polynomial
+// still fails and leaves nothing behind.
+TEST(GaloisField, CachedFieldIsBuiltOncePerPolynomial) {
+    const GaloisField& a = galois_field(8, 0x12D);
+    EXPECT_EQ(&galois_field(8, 0x12D), &a);
+    EXPECT_NE(&galois_field(8, 0x11D), &a);
+    const GaloisField built = build_galois_field(8, 0x12D);
+    EXPECT_EQ(a.exp, built.exp);
+    EXPECT_EQ(a.log, built.log);
+    EXPECT_EQ(a.size, built.size);
+    EXPECT_THROW(galois_field(4, 0x1F), InternalError);
+    EXPECT_THROW(galois_field(4, 0x1F), InternalError);
 }
 
 TEST(ReedSolomon, PrimeFieldVectors) {
