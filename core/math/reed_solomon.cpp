@@ -177,28 +177,39 @@ const GaloisField& galois_field(unsigned m, std::uint32_t poly) {
 
 namespace {
 
-// The check words of one (field, n, first root) by long division with the products f * g(x)
+// The check words of one (field, n, first root) by division with the products f * g(x)
 // looked up instead of multiplied. f splits into 4-bit digits; digit d's table holds
 // (v << 4d) * g(x) for its values v, so that f * g(x) is the XOR of one row per digit (the
-// products are linear in f). A division step XORs those rows, at most four, into the next n
-// words of the dividend, which the compiler does eight words to an instruction. The tables
-// take 2 * stride bytes a row, at most 16 rows a digit: 96 KiB for GF(4096) with 1000 checks.
+// products are linear in f). Two forms of the division use those rows:
+// - up to 64 checks in fields up to GF(256), the shift register of Gf256BlockEncoder with four
+//   words to a 64-bit word, held in registers: a step is a few word operations;
+// - otherwise long division in place, each step XORing a row per digit (at most four) into
+//   the next n words of the dividend, eight words to a vector instruction.
+// The tables take 2 * stride bytes a row, at most 16 rows a digit: 96 KiB for GF(4096) with
+// 1000 checks.
 class Gf2mDivider {
 public:
+    static constexpr std::size_t REGISTER_WORDS = 16;  // 64 checks
+
     Gf2mDivider(const GaloisField& field, std::size_t n, unsigned first_root);
 
-    std::size_t table_bytes() const { return rows_.size() * sizeof(std::uint16_t); }
+    std::size_t table_bytes() const {
+        return rows_.size() * sizeof(std::uint16_t) + packed_.size() * sizeof(std::uint64_t);
+    }
     std::vector<std::uint16_t> encode(std::span<const std::uint16_t> data) const;
 
 private:
     std::size_t n_;
     std::size_t stride_;  // n rounded up to whole vectors; the rows' padding is 0
     unsigned digits_;
-    std::vector<std::uint16_t> rows_;  // row v of digit d at (16 * d + v) * stride_
+    std::vector<std::uint16_t> rows_;     // long division: row v of digit d at (16 * d + v) * stride_
+    std::size_t words_;                   // shift register words: ceil(n / 4)
+    std::vector<std::uint64_t> packed_;   // shift register: 32 rows of words_ words, check j in
+                                          // bits 16 * (j % 4) of word j / 4; digits 0 and 1
 };
 
 Gf2mDivider::Gf2mDivider(const GaloisField& field, std::size_t n, unsigned first_root)
-    : n_(n), stride_((n + 7) / 8 * 8) {
+    : n_(n), stride_((n + 7) / 8 * 8), words_((n + 3) / 4) {
     const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
     digits_ = (m + 3) / 4;
     const std::size_t last_rows = std::size_t{1} << (m - 4 * (digits_ - 1));
@@ -225,6 +236,14 @@ Gf2mDivider::Gf2mDivider(const GaloisField& field, std::size_t n, unsigned first
                 table[v * stride_ + j] = table[low * stride_ + j] ^ table[(v ^ low) * stride_ + j];
         }
     }
+
+    if (digits_ > 2 || words_ > REGISTER_WORDS) return;
+    packed_.assign(32 * words_, 0);  // rows a small field lacks stay 0: f never selects them
+    for (std::size_t r = 0; r < rows_.size() / stride_; ++r)
+        for (std::size_t j = 0; j < n; ++j)
+            packed_[r * words_ + j / 4] |= std::uint64_t{rows_[r * stride_ + j]} << (16 * (j % 4));
+    rows_.clear();
+    rows_.shrink_to_fit();
 }
 
 // Long division in place: the dividend holds the data then the stride's room for the
@@ -244,7 +263,33 @@ void divide_by_rows(const std::uint16_t* rows, std::size_t stride, std::uint16_t
     }
 }
 
+// The register in W words, unrolled for each width so that it stays in registers.
+template <std::size_t W>
+void shift_register_encode_gf2m(const std::uint64_t* packed, std::span<const std::uint16_t> data, std::uint16_t* out,
+                                std::size_t n) {
+    std::uint64_t reg[W + 1] = {};  // the spare top word stays 0 and feeds zero words in
+    for (const std::uint16_t d : data) {
+        const unsigned f = (d ^ reg[0]) & 0xFFFF;
+        const std::uint64_t* low = packed + W * (f & 15);
+        const std::uint64_t* high = packed + W * (16 + (f >> 4));
+        for (std::size_t w = 0; w < W; ++w) reg[w] = ((reg[w] >> 16) | (reg[w + 1] << 48)) ^ low[w] ^ high[w];
+    }
+    for (std::size_t j = 0; j < n; ++j) out[j] = static_cast<std::uint16_t>(reg[j / 4] >> (16 * (j % 4)));
+}
+
+template <std::size_t... W>
+void shift_register_with_width(std::size_t words, std::index_sequence<W...>, const std::uint64_t* packed,
+                               std::span<const std::uint16_t> data, std::uint16_t* out, std::size_t n) {
+    ((words == W + 1 ? shift_register_encode_gf2m<W + 1>(packed, data, out, n) : void()), ...);
+}
+
 std::vector<std::uint16_t> Gf2mDivider::encode(std::span<const std::uint16_t> data) const {
+    if (!packed_.empty()) {
+        std::vector<std::uint16_t> checks(n_);
+        shift_register_with_width(words_, std::make_index_sequence<REGISTER_WORDS>(), packed_.data(), data,
+                                  checks.data(), n_);
+        return checks;
+    }
     const std::size_t k = data.size();
     std::vector<std::uint16_t> dividend(k + stride_, 0);
     std::copy(data.begin(), data.end(), dividend.begin());

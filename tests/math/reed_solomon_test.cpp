@@ -202,8 +202,9 @@ std::vector<std::uint16_t> reference_gf2m(const GaloisField& f, std::span<const 
 }
 
 // The table-driven division against the reference for every field the encoders use (and
-// GF(256) under both polynomials, which must not share tables), check counts on and off
-// the vector width, first roots that wrap, and data of every kind from empty to long.
+// GF(256) under both polynomials, which must not share tables), check counts on and off the
+// vector width and either side of the register form's limit (64), first roots that wrap, and
+// data of every kind from empty to long.
 TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
     const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},    {8, 0x12D},
                                                          {8, 0x11D}, {10, 0x409}, {12, 0x1069}};
@@ -219,7 +220,7 @@ TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
         data[1] = 0;                                    // a zero feedback step
         data[2] = static_cast<std::uint16_t>(order);    // the largest word
         std::vector<std::size_t> counts = {1, 2, 3, 7, 8, 9, 10, 17};
-        for (std::size_t n : {28u, 40u, 63u, 100u, 255u, 401u})
+        for (std::size_t n : {28u, 40u, 63u, 64u, 65u, 100u, 255u, 401u})
             if (n < order) counts.push_back(n);
         for (const unsigned first : {0u, 1u, 5u, order - 1, order + 2})
             for (const std::size_t n : counts)
