@@ -182,7 +182,7 @@ namespace {
 // (v << 4d) * g(x) for its values v, so that f * g(x) is the XOR of one row per digit (the
 // products are linear in f). Two forms of the division use those rows:
 // - up to 64 checks in fields up to GF(256), the shift register of Gf256BlockEncoder with four
-//   words to a 64-bit word, held in registers: a step is a few word operations;
+//   check words to each 64-bit register word, held in registers: a step is a few operations;
 // - otherwise long division in place, each step XORing a row per digit (at most four) into
 //   the next n words of the dividend, eight words to a vector instruction.
 // The tables take 2 * stride bytes a row, at most 16 rows a digit: 96 KiB for GF(4096) with
@@ -318,7 +318,7 @@ const Gf2mDivider* cached_gf2m_divider(const GaloisField& field, std::size_t n, 
         Gf2mDivider divider;
         const Entry* next;
     };
-    static std::array<std::atomic<const Entry*>, 64> chains{};  // by n mod 64
+    static std::array<std::atomic<const Entry*>, 256> chains{};  // by n mod 256
     static std::mutex building;
     static std::size_t cached_bytes = 0;
 
