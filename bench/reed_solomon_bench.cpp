@@ -19,6 +19,22 @@ void BM_RsGf256(benchmark::State& state) {
 }
 BENCHMARK(BM_RsGf256)->Args({15, 30})->Args({118, 30})->Args({156, 62});
 
+// The same blocks through the table-driven encoder that the 2-D codes use (built beforehand).
+void BM_Gf256BlockEncoder(benchmark::State& state) {
+    const std::size_t data_len = static_cast<std::size_t>(state.range(0));
+    const std::size_t n = static_cast<std::size_t>(state.range(1));
+    std::vector<std::uint8_t> data(data_len);
+    for (std::size_t i = 0; i < data_len; ++i) data[i] = static_cast<std::uint8_t>(i * 73 + 5);
+    std::vector<std::uint8_t> check(n);
+    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, n, 0);
+    for (auto _ : state) {
+        encoder.encode(data, check);
+        benchmark::DoNotOptimize(check.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Gf256BlockEncoder)->Args({15, 30})->Args({118, 30})->Args({156, 62});
+
 // Aztec 32-layer full range: GF(4096), about 1400 words with a third check words.
 void BM_RsGf2m(benchmark::State& state) {
     const GaloisField field = build_galois_field(12, 0x1069);

@@ -2,6 +2,10 @@
 // polynomial division, as in ISO/IEC 18004 7.5.2, ISO/IEC 16022 and ISO/IEC 15438).
 #include "core/math/reed_solomon.h"
 
+#include <atomic>
+#include <utility>
+#include <mutex>
+
 #include "core/error.h"
 
 namespace orvantis {
@@ -163,6 +167,90 @@ std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<c
     std::vector<std::uint8_t> result;
     divide(result, data, generator, n, tables.log.data(), tables.exp.data(), ZERO);
     return result;
+}
+
+namespace {
+
+// The register held in W words, unrolled for each width so that it stays in registers.
+template <std::size_t W>
+void shift_register_encode(const std::uint64_t* rows, const std::uint8_t* data, std::size_t count,
+                           std::size_t data_step, std::uint8_t* out, std::size_t out_step, std::size_t n) {
+    std::uint64_t reg[W + 1] = {};  // the spare top word stays 0 and feeds zero bytes in
+    for (std::size_t i = 0; i < count; ++i, data += data_step) {
+        const std::uint64_t* row = rows + W * ((*data ^ reg[0]) & 0xFF);
+        for (std::size_t w = 0; w < W; ++w) reg[w] = ((reg[w] >> 8) | (reg[w + 1] << 56)) ^ row[w];
+    }
+    for (std::size_t j = 0; j < n; ++j) out[j * out_step] = static_cast<std::uint8_t>(reg[j / 8] >> (8 * (j % 8)));
+}
+
+template <std::size_t... W>
+void encode_with_width(std::size_t words, std::index_sequence<W...>, const std::uint64_t* rows,
+                       const std::uint8_t* data, std::size_t count, std::size_t data_step, std::uint8_t* out,
+                       std::size_t out_step, std::size_t n) {
+    ((words == W + 1 ? shift_register_encode<W + 1>(rows, data, count, data_step, out, out_step, n) : void()), ...);
+}
+
+}  // namespace
+
+Gf256BlockEncoder::Gf256BlockEncoder(const Gf256Tables& tables, std::size_t n, unsigned first_root)
+    : n_(n), words_((n + 7) / 8), rows_(256 * words_, 0) {
+    if (n > MAX_CHECKS) internal_failure("Reed-Solomon block encoder check count out of range");
+    if (n == 0) return;
+    // g(x) without its leading 1: the checks of the one-byte message 1 are x^n mod g(x) = g(x) - x^n.
+    // Rows for the powers of two come by products, the others by linearity.
+    const std::uint8_t one[1] = {1};
+    const std::vector<std::uint8_t> g = rs_encode_gf256(tables, one, n, first_root);
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        std::uint64_t* row = rows_.data() + words_ * (1u << bit);
+        for (std::size_t j = 0; j < n; ++j)
+            row[j / 8] |= std::uint64_t{tables.mul(static_cast<std::uint8_t>(1u << bit), g[j])} << (8 * (j % 8));
+    }
+    for (unsigned f = 3; f < 256; ++f) {
+        const unsigned low = f & (0u - f);
+        if (low == f) continue;
+        for (std::size_t w = 0; w < words_; ++w)
+            rows_[words_ * f + w] = rows_[words_ * low + w] ^ rows_[words_ * (f ^ low) + w];
+    }
+}
+
+void Gf256BlockEncoder::encode(const std::uint8_t* data, std::size_t count, std::size_t data_step, std::uint8_t* out,
+                               std::size_t out_step) const {
+    encode_with_width(words_, std::make_index_sequence<(MAX_CHECKS + 7) / 8>(), rows_.data(), data, count,
+                      data_step, out, out_step, n_);
+}
+
+void Gf256BlockEncoder::encode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) const {
+    if (out.size() < n_) internal_failure("Reed-Solomon check buffer too small");
+    encode(data.data(), data.size(), 1, out.data(), 1);
+}
+
+const Gf256BlockEncoder& gf256_block_encoder(const Gf256Tables& tables, std::size_t n, unsigned first_root) {
+    // Encoders chained by check count. Readers walk a chain without a lock; a new encoder is
+    // built under the lock and published at the head of its chain. They live as long as the
+    // program (a few dozen at most, 2 KiB to 18 KiB each).
+    struct Entry {
+        const Gf256Tables* tables;
+        unsigned first_root;
+        Gf256BlockEncoder encoder;
+        const Entry* next;
+    };
+    static std::array<std::atomic<const Entry*>, Gf256BlockEncoder::MAX_CHECKS + 1> chains{};
+    static std::mutex building;
+
+    if (n > Gf256BlockEncoder::MAX_CHECKS) internal_failure("Reed-Solomon block encoder check count out of range");
+    first_root %= 255;  // the roots are exp[(first_root + i) mod 255]
+    auto find = [&](const Entry* e) -> const Gf256BlockEncoder* {
+        for (; e != nullptr; e = e->next)
+            if (e->tables == &tables && e->first_root == first_root) return &e->encoder;
+        return nullptr;
+    };
+    if (const Gf256BlockEncoder* found = find(chains[n].load(std::memory_order_acquire))) return *found;
+    const std::lock_guard<std::mutex> lock(building);
+    const Entry* head = chains[n].load(std::memory_order_acquire);
+    if (const Gf256BlockEncoder* found = find(head)) return *found;
+    const Entry* entry = new Entry{&tables, first_root, Gf256BlockEncoder(tables, n, first_root), head};
+    chains[n].store(entry, std::memory_order_release);
+    return entry->encoder;
 }
 
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,

@@ -39,6 +39,35 @@ std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<co
                                           std::size_t n, unsigned first_root);
 std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
                                           std::size_t n, unsigned first_root);
+// The check bytes of rs_encode_gf256, byte for byte, by the shift-register form of the
+// division: each data byte shifts the register one byte and adds f * g(x) for the feedback f.
+// With the 256 rows f * g(x) precomputed, 8 check bytes to a word, a step is a few word
+// operations instead of n field products. Built once per (tables, n, first root) by
+// gf256_block_encoder and then only read, so one encoder serves every thread.
+class Gf256BlockEncoder {
+public:
+    static constexpr std::size_t MAX_CHECKS = 72;  // nine words; Data Matrix needs 68
+
+    Gf256BlockEncoder(const Gf256Tables& tables, std::size_t n, unsigned first_root);
+
+    std::size_t check_count() const { return n_; }
+    // Checks of the `count` data bytes data[0], data[data_step], ...: check j (highest
+    // degree first) goes to out[j * out_step]. Blocks interleaved in place need no copies.
+    void encode(const std::uint8_t* data, std::size_t count, std::size_t data_step, std::uint8_t* out,
+                std::size_t out_step) const;
+    // Contiguous data; `out` holds check_count() bytes.
+    void encode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) const;
+
+private:
+    std::size_t n_;
+    std::size_t words_;                // register words: ceil(n / 8)
+    std::vector<std::uint64_t> rows_;  // 256 rows of words_ words; check j in byte j % 8 of word j / 8
+};
+
+// The encoder of (tables, n, first_root), built on first use and kept for the program's life.
+// n is at most Gf256BlockEncoder::MAX_CHECKS.
+const Gf256BlockEncoder& gf256_block_encoder(const Gf256Tables& tables, std::size_t n, unsigned first_root);
+
 // Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
                                                  std::uint32_t p, std::uint32_t base);

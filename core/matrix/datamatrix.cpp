@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
 
 #include "core/families.h"
@@ -68,69 +66,12 @@ std::optional<std::size_t> choose_datamatrix_size(std::size_t codewords, bool re
 
 namespace {
 
-constexpr std::size_t MAX_BLOCK_CHECKS = 68;  // 48x48, 104x104 and 120x120
-
 // Eight bytes as one word, the first byte lowest, whatever the machine's byte order.
 std::uint64_t load_le64(const std::uint8_t* bytes) {
     std::uint64_t x;
     std::memcpy(&x, bytes, 8);
     if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
     return x;
-}
-
-// The remainder of each block by the shift-register form of the division: every data codeword
-// shifts the register by one codeword and adds f * g(x) for the feedback f. With the 256 rows
-// f * g(x) at hand, each step is a few word operations instead of e field products. Equal,
-// codeword for codeword, to rs_encode_gf256 with first root 1, from which the generator comes.
-// Registers and rows hold 8 codewords a word, the first codeword lowest.
-class BlockCheckEncoder {
-public:
-    explicit BlockCheckEncoder(std::size_t e) : e_(e), words_((e + 7) / 8) {
-        // g(x) without its leading 1: the checks of the one-codeword message 1 are
-        // x^e mod g(x) = g(x) - x^e. The other rows follow by linearity.
-        const std::uint8_t one[1] = {1};
-        const std::vector<std::uint8_t> g = rs_encode_gf256(GF256_12D, one, e, 1);
-        std::fill_n(rows_[0], ROW_WORDS, std::uint64_t{0});
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            std::array<std::uint8_t, 8 * ROW_WORDS> bytes{};
-            for (std::size_t j = 0; j < e; ++j) bytes[j] = GF256_12D.mul(static_cast<std::uint8_t>(1u << bit), g[j]);
-            for (std::size_t w = 0; w < ROW_WORDS; ++w) rows_[1u << bit][w] = load_le64(bytes.data() + 8 * w);
-        }
-        for (unsigned f = 3; f < 256; ++f) {
-            const unsigned low = f & (0u - f);
-            if (low == f) continue;
-            for (std::size_t w = 0; w < ROW_WORDS; ++w) rows_[f][w] = rows_[low][w] ^ rows_[f ^ low][w];
-        }
-    }
-
-    // Check codeword j of the block taking every `step`-th data codeword from `first`
-    // goes to out[j * step].
-    void encode(const std::uint8_t* data, std::size_t first, std::size_t count, std::size_t step,
-                std::uint8_t* out) const {
-        std::uint64_t reg[ROW_WORDS + 1] = {};  // the spare top word stays 0
-        for (std::size_t i = 0, at = first; i < count; ++i, at += step) {
-            const std::uint64_t* row = rows_[(data[at] ^ reg[0]) & 0xFF];
-            for (std::size_t w = 0; w < words_; ++w) reg[w] = ((reg[w] >> 8) | (reg[w + 1] << 56)) ^ row[w];
-        }
-        for (std::size_t j = 0; j < e_; ++j) out[j * step] = static_cast<std::uint8_t>(reg[j / 8] >> (8 * (j % 8)));
-    }
-
-private:
-    static constexpr std::size_t ROW_WORDS = (MAX_BLOCK_CHECKS + 7) / 8;
-
-    std::size_t e_;
-    std::size_t words_;
-    std::uint64_t rows_[256][ROW_WORDS];
-};
-
-// One encoder per check count, built on first use and shared by every thread afterwards
-// (at most 16 distinct counts of 18 KiB each).
-const BlockCheckEncoder& block_check_encoder(std::size_t e) {
-    static std::array<std::once_flag, MAX_BLOCK_CHECKS + 1> once;
-    static std::array<std::unique_ptr<const BlockCheckEncoder>, MAX_BLOCK_CHECKS + 1> encoders;
-    if (e == 0 || e > MAX_BLOCK_CHECKS) internal_failure("Data Matrix block check count out of range");
-    std::call_once(once[e], [e] { encoders[e] = std::make_unique<const BlockCheckEncoder>(e); });
-    return *encoders[e];
 }
 
 }  // namespace
@@ -148,10 +89,10 @@ std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint
     const std::size_t b = size.blocks;
     const std::size_t e = size.ec_codewords / b;
     codewords.resize(data_count + size.ec_codewords);
-    const BlockCheckEncoder& encoder = block_check_encoder(e);
+    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_12D, e, 1);
     for (std::size_t k = 0; k < b; ++k) {
         const std::size_t count = (data_count - k + b - 1) / b;
-        encoder.encode(codewords.data(), k, count, b, codewords.data() + data_count + k);
+        encoder.encode(codewords.data() + k, count, b, codewords.data() + data_count + k, b);
     }
     return codewords;
 }

@@ -101,8 +101,9 @@ Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& op
     stream.append(static_cast<std::uint32_t>(n), micro_count_bits(mode, c.version));
     append_qr_data_bits(stream, mode, payload);
     std::vector<std::uint8_t> sequence = stream.finish(c.data_codewords, 2 * c.version + 1);
-    const std::vector<std::uint8_t> check = rs_encode_gf256(GF256_11D, sequence, c.ec_codewords, 0);
-    sequence.insert(sequence.end(), check.begin(), check.end());
+    sequence.resize(std::size_t{c.data_codewords} + c.ec_codewords);
+    gf256_block_encoder(GF256_11D, c.ec_codewords, 0)
+        .encode(sequence.data(), c.data_codewords, 1, sequence.data() + c.data_codewords, 1);
 
     QrGrid g{BitMatrix(c.size, c.size), BitMatrix(c.size, c.size)};
     draw_qr_finder(g.modules, g.function_modules, 3, 3);

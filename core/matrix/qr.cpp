@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <span>
+#include <memory>
+#include <mutex>
 
 #include "core/math/reed_solomon.h"
 
@@ -77,17 +78,18 @@ std::size_t eci_bits(std::uint32_t designator) {
     return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24;
 }
 
-// Bits set in a word. Inlined arithmetic where the target has no population-count
-// instruction, since the library call would dominate mask scoring.
-inline std::uint32_t count_ones(std::uint64_t x) {
-#if defined(__POPCNT__)
-    return static_cast<std::uint32_t>(std::popcount(x));
-#else
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
-#endif
+// Bits set in a word, by the population-count instruction or, where the target may lack it,
+// by inline arithmetic (the library call would dominate mask scoring).
+template <bool Instruction>
+[[gnu::always_inline]] inline std::uint32_t count_ones(std::uint64_t x) {
+    if constexpr (Instruction) {
+        return static_cast<std::uint32_t>(__builtin_popcountll(x));
+    } else {
+        x = x - ((x >> 1) & 0x5555555555555555u);
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+    }
 }
 
 // Bit x of the result is bit x + k of the row (1 <= k <= 63); bits past the row are 0.
@@ -113,8 +115,9 @@ std::array<std::uint64_t, W> window_starts(std::size_t size, std::size_t n) {
 
 // ISO/IEC 18004, 7.8.3. Sixty-four rows or columns are scored at once: along a row by
 // shifting the packed row against itself, down the columns by combining whole rows.
-template <std::size_t W>
-std::uint32_t score_packed(const BitMatrix& grid) {
+// Inlined into each scorer below, so that its counts compile for that scorer's target.
+template <std::size_t W, bool Popcnt>
+[[gnu::always_inline]] inline std::uint32_t score_packed(const BitMatrix& grid) {
     const std::size_t size = grid.width;
     using Words = std::array<std::uint64_t, W>;
     const Words starts2 = window_starts<W>(size, 2);
@@ -132,26 +135,33 @@ std::uint32_t score_packed(const BitMatrix& grid) {
     Words r = load(0);
     for (std::size_t y = 0; y < size; ++y) {
         const Words s1 = shift_down<W>(r, 1), s2 = shift_down<W>(r, 2), s3 = shift_down<W>(r, 3);
-        const Words s4 = shift_down<W>(r, 4), s5 = shift_down<W>(r, 5), s6 = shift_down<W>(r, 6);
-        Words same, core, light;
+        // 1011101 is 101 at x and at x + 4 with dark at x + 3: one more shift instead of three.
+        Words same, dark_light_dark, light;
         for (std::size_t i = 0; i < W; ++i) {
             same[i] = ~(r[i] ^ s1[i]) & starts2[i];
-            core[i] = r[i] & ~s1[i] & s2[i] & s3[i] & s4[i] & ~s5[i] & s6[i];
+            dark_light_dark[i] = r[i] & ~s1[i] & s2[i];
             light[i] = ~(r[i] | s1[i] | s2[i] | s3[i]);
-            dark += count_ones(r[i]);
+            dark += count_ones<Popcnt>(r[i]);
         }
-        // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start.
-        const Words e1 = shift_down<W>(same, 1), e2 = shift_down<W>(same, 2), e3 = shift_down<W>(same, 3);
+        const Words dld4 = shift_down<W>(dark_light_dark, 4);
+        Words core;
+        for (std::size_t i = 0; i < W; ++i) core[i] = dark_light_dark[i] & s3[i] & dld4[i];
+        // N1: a run of L >= 5 has L - 4 five-module windows of one colour and one start; four
+        // equal neighbours in a row are two pairs of pairs.
+        const Words same_1 = shift_down<W>(same, 1);
+        Words pairs;
+        for (std::size_t i = 0; i < W; ++i) pairs[i] = same[i] & same_1[i];
+        const Words pairs_2 = shift_down<W>(pairs, 2);
         const Words light7 = shift_down<W>(light, 7), core4 = shift_down<W>(core, 4);
         Words five;
-        for (std::size_t i = 0; i < W; ++i) five[i] = same[i] & e1[i] & e2[i] & e3[i] & starts5[i];
+        for (std::size_t i = 0; i < W; ++i) five[i] = pairs[i] & pairs_2[i] & starts5[i];
         for (std::size_t i = 0; i < W; ++i) {
             const std::uint64_t before = (five[i] << 1) | (i > 0 ? five[i - 1] >> 63 : 0);
-            n1 += count_ones(five[i]) + 2 * count_ones(five[i] & ~before);
+            n1 += count_ones<Popcnt>(five[i]) + 2 * count_ones<Popcnt>(five[i] & ~before);
             // N3: 1011101 followed by four light, or four light followed by 1011101.
             const std::uint64_t hits_a = core[i] & light7[i] & starts11[i];
             const std::uint64_t hits_b = light[i] & core4[i] & starts11[i];
-            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
+            if (hits_a | hits_b) n3 += count_ones<Popcnt>(hits_a) + count_ones<Popcnt>(hits_b);
         }
         if (y + 1 == size) break;
         // N2: 2x2 blocks whose top-left corner is on this row.
@@ -160,7 +170,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t i = 0; i < W; ++i) vertical[i] = ~(r[i] ^ next[i]);
         const Words v1 = shift_down<W>(vertical, 1);
         for (std::size_t i = 0; i < W; ++i)
-            n2 += count_ones(vertical[i] & v1[i] & same[i]);
+            n2 += count_ones<Popcnt>(vertical[i] & v1[i] & same[i]);
         r = next;
     }
 
@@ -171,7 +181,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t y = 0; y + 5 <= size; ++y) {
             const std::uint64_t a = at(y), b = at(y + 1), c = at(y + 2), d = at(y + 3), e = at(y + 4);
             const std::uint64_t five = ~(a ^ b) & ~(b ^ c) & ~(c ^ d) & ~(d ^ e) & columns[i];
-            n1 += count_ones(five) + 2 * count_ones(five & ~previous_five);
+            n1 += count_ones<Popcnt>(five) + 2 * count_ones<Popcnt>(five & ~previous_five);
             previous_five = five;
         }
         // N3 down the column: the 1011101 core and the four-light run starting at each row.
@@ -182,7 +192,7 @@ std::uint32_t score_packed(const BitMatrix& grid) {
         for (std::size_t y = 0; y + 11 <= size; ++y) {
             const std::uint64_t hits_a = core[y] & light[y + 7] & columns[i];
             const std::uint64_t hits_b = light[y] & core[y + 4] & columns[i];
-            if (hits_a | hits_b) n3 += count_ones(hits_a) + count_ones(hits_b);
+            if (hits_a | hits_b) n3 += count_ones<Popcnt>(hits_a) + count_ones<Popcnt>(hits_b);
         }
     }
 
@@ -193,20 +203,79 @@ std::uint32_t score_packed(const BitMatrix& grid) {
     return n1 + 3 * n2 + 40 * n3 + static_cast<std::uint32_t>(10 * k);
 }
 
+template <bool Popcnt>
+[[gnu::always_inline]] inline std::uint32_t score_any_width(const BitMatrix& grid) {
+    switch (grid.words_per_row) {
+    case 1: return score_packed<1, Popcnt>(grid);
+    case 2: return score_packed<2, Popcnt>(grid);
+    case 3: return score_packed<3, Popcnt>(grid);
+    default: internal_failure("QR grid wider than version 40");
+    }
+}
+
+// x86-64 leaves the population-count instruction out of its baseline: a second scorer is
+// compiled for it and chosen once at run time, with about 40 % fewer instructions.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+std::uint32_t score_without_popcnt(const BitMatrix& grid) { return score_any_width<false>(grid); }
+
+[[gnu::target("popcnt")]] std::uint32_t score_with_popcnt(const BitMatrix& grid) { return score_any_width<true>(grid); }
+
+std::uint32_t score_penalty(const BitMatrix& grid) {
+    static const bool has_popcnt = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has_popcnt ? score_with_popcnt(grid) : score_without_popcnt(grid);
+}
+#else
+std::uint32_t score_penalty(const BitMatrix& grid) { return score_any_width<true>(grid); }
+#endif
+
+// The modules of the format bits as word index into the grid and bit within the word:
+// bit i (0 the least significant) at entries 2i and 2i + 1 (ISO/IEC 18004, 7.9.1).
+struct FormatModule {
+    std::uint32_t word;
+    std::uint32_t bit;
+};
+using FormatModules = std::array<FormatModule, 30>;
+
+FormatModules format_modules(std::size_t size, std::size_t words_per_row) {
+    auto at = [&](std::size_t x, std::size_t y) {
+        return FormatModule{static_cast<std::uint32_t>(y * words_per_row + x / 64), static_cast<std::uint32_t>(x % 64)};
+    };
+    FormatModules m{};
+    for (std::size_t i = 0; i < 15; ++i) {
+        // Around the top-left finder: up column 8, stepping over the timing row, then left along row 8.
+        m[2 * i] = i <= 5 ? at(8, i) : i <= 7 ? at(8, i + 1) : i == 8 ? at(7, 8) : at(14 - i, 8);
+        // Along row 8 below the top-right finder, then down column 8 beside the bottom-left one.
+        m[2 * i + 1] = i <= 7 ? at(size - 1 - i, 8) : at(8, size - 15 + i);
+    }
+    return m;
+}
+
+void write_format_bits(std::uint64_t* words, const FormatModules& modules, std::uint32_t word) {
+    for (std::size_t k = 0; k < modules.size(); ++k) {
+        const FormatModule m = modules[k];
+        const std::uint64_t bit = std::uint64_t{(word >> (k / 2)) & 1u} << m.bit;
+        words[m.word] = (words[m.word] & ~(std::uint64_t{1} << m.bit)) | bit;
+    }
+}
+
+// Flips both modules of every format bit set in `difference`.
+void flip_format_bits(std::uint64_t* words, const FormatModules& modules, std::uint32_t difference) {
+    for (; difference != 0; difference &= difference - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(difference));
+        words[modules[2 * i].word] ^= std::uint64_t{1} << modules[2 * i].bit;
+        words[modules[2 * i + 1].word] ^= std::uint64_t{1} << modules[2 * i + 1].bit;
+    }
+}
+
 // Writes the 15 format bits into both copies; marks them when `function_modules` is given.
 void place_format_bits(BitMatrix& modules, BitMatrix* function_modules, std::uint32_t word) {
-    const std::size_t size = modules.width;
-    auto put = [&](std::size_t x, std::size_t y, unsigned bit) {
-        modules.set(x, y, (word >> bit) & 1u);
-        if (function_modules) function_modules->set(x, y);
-    };
-    for (unsigned i = 0; i <= 5; ++i) put(8, i, i);
-    put(8, 7, 6);
-    put(8, 8, 7);
-    put(7, 8, 8);
-    for (unsigned i = 9; i <= 14; ++i) put(14 - i, 8, i);
-    for (unsigned i = 0; i <= 7; ++i) put(size - 1 - i, 8, i);
-    for (unsigned i = 8; i <= 14; ++i) put(8, size - 15 + i, i);
+    const FormatModules at = format_modules(modules.width, modules.words_per_row);
+    write_format_bits(modules.words.data(), at, word);
+    if (function_modules)
+        for (const FormatModule& m : at) function_modules->words[m.word] |= std::uint64_t{1} << m.bit;
 }
 
 void draw_timing_patterns(QrGrid& g) {
@@ -279,101 +348,177 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
     if (data_total != short_data * blocks + long_blocks) internal_failure("QR data codewords do not fill the blocks");
 
     std::vector<std::uint8_t> sequence(total);
+    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, ec, 0);
     std::size_t offset = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         const bool is_long = b >= blocks - long_blocks;
         const std::size_t length = short_data + (is_long ? 1 : 0);
-        const std::span<const std::uint8_t> block(data.data() + offset, length);
+        const std::uint8_t* block = data.data() + offset;
         for (std::size_t i = 0; i < short_data; ++i) sequence[i * blocks + b] = block[i];
         if (is_long) sequence[short_data * blocks + (b - (blocks - long_blocks))] = block[short_data];
-        const std::vector<std::uint8_t> check = rs_encode_gf256(GF256_11D, block, ec, 0);
-        if (check.size() != ec) internal_failure("QR check codewords missing");
-        for (std::size_t i = 0; i < ec; ++i) sequence[data_total + i * blocks + b] = check[i];
+        // Check codeword i of block b lands straight in its interleaved place.
+        encoder.encode(block, length, 1, sequence.data() + data_total + b, blocks);
         offset += length;
     }
     return sequence;
 }
 
-// ISO/IEC 18004, 7.7.3: two-column strips from the right, alternating upward and
-// downward, skipping the vertical timing column and every function module.
-void place_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
-    const int size = static_cast<int>(g.modules.width);
-    const std::size_t wpr = g.modules.words_per_row;
-    const std::uint8_t* next = sequence.data();
-    const std::uint8_t* const end = next + sequence.size();
-    // The sequence streams through the top of `pending`; past its end, zero bits follow,
-    // which leave the remainder modules light. No branch depends on the module kind.
+// The codeword bits stream through the top of `pending`, refilled a byte at a time; past
+// the end of the sequence zero bits follow, which leave the remainder modules light.
+struct CodewordBits {
+    const std::uint8_t* next;
+    const std::uint8_t* end;
     std::uint64_t pending = 0;
     unsigned available = 0;
-    std::size_t taken = 0;
-    bool upward = true;
-    for (int right = size - 1; right >= 1; right -= 2) {
-        if (right == 6) right = 5;
-        for (int step = 0; step < size; ++step) {
-            const auto y = static_cast<std::size_t>(upward ? size - 1 - step : step);
-            const std::uint64_t* function_row = g.function_modules.words.data() + y * wpr;
-            std::uint64_t* row = g.modules.words.data() + y * wpr;
-            if (available < 2) {
-                while (available <= 56) {
-                    pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
-                    available += 8;
-                }
-            }
-            // Right module first: it takes the top bit, the left one the next (ISO/IEC 18004, 7.7.3).
-            const auto xr = static_cast<std::size_t>(right), xl = xr - 1;
-            const unsigned data_r = static_cast<unsigned>(~function_row[xr / 64] >> (xr % 64)) & 1u;
-            const unsigned data_l = static_cast<unsigned>(~function_row[xl / 64] >> (xl % 64)) & 1u;
-            row[xr / 64] |= ((pending >> 63) & data_r) << (xr % 64);
-            row[xl / 64] |= ((pending >> (63 - data_r)) & data_l) << (xl % 64);
-            pending <<= data_r + data_l;
-            available -= data_r + data_l;
-            taken += data_r + data_l;
+    std::size_t loaded = 0;  // bytes streamed in, the zero bytes past the end included
+
+    void refill() {
+        while (available <= 56) {
+            pending |= std::uint64_t{next != end ? *next++ : std::uint8_t{0}} << (56 - available);
+            available += 8;
+            ++loaded;
         }
+    }
+    std::size_t taken() const { return 8 * loaded - available; }
+};
+
+// One two-column strip whose left column is bit `shift` of word `index` of each row; with
+// `Spans`, shift is 63 and the right column is bit 0 of the next word.
+template <bool Spans>
+void place_strip(BitMatrix& modules, const std::uint64_t* data_modules, CodewordBits& in, std::size_t index,
+                 unsigned shift, bool upward) {
+    const std::size_t size = modules.width;
+    const std::size_t wpr = modules.words_per_row;
+    const std::ptrdiff_t dy = upward ? -1 : 1;
+    std::size_t y = upward ? size - 1 : 0;
+    for (std::size_t step = 0; step < size; ++step, y += dy) {
+        if (in.available < 2) in.refill();
+        const std::uint64_t* data_row = data_modules + y * wpr + index;
+        std::uint64_t* row = modules.row(y) + index;
+        // pair: bit 0 the left module takes data, bit 1 the right one.
+        const auto pair =
+            static_cast<unsigned>(Spans ? (data_row[0] >> 63) | ((data_row[1] & 1) << 1) : (data_row[0] >> shift) & 3);
+        if (pair == 0) continue;
+        // The right module takes the top bit and the left one the next (ISO/IEC 18004, 7.7.3):
+        // the top two bits as they stand when both take data, else the top bit where it goes.
+        const std::uint64_t bits = pair == 3 ? in.pending >> 62 : (in.pending >> 63) << (pair >> 1);
+        const unsigned used = pair == 3 ? 2 : 1;
+        if constexpr (Spans) {
+            row[0] |= (bits & 1) << 63;
+            row[1] |= bits >> 1;
+        } else {
+            row[0] |= bits << shift;
+        }
+        in.pending <<= used;
+        in.available -= used;
+    }
+}
+
+// ISO/IEC 18004, 7.7.3: two-column strips from the right, alternating upward and
+// downward, skipping the vertical timing column and every function module. `data_modules`
+// marks the modules that take data, row by row as in `modules`.
+void place_codewords(BitMatrix& modules, const std::uint64_t* data_modules, const std::vector<std::uint8_t>& sequence) {
+    CodewordBits in{sequence.data(), sequence.data() + sequence.size()};
+    bool upward = true;
+    for (int right = static_cast<int>(modules.width) - 1; right >= 1; right -= 2) {
+        if (right == 6) right = 5;
+        const auto left = static_cast<std::size_t>(right - 1);
+        if (left % 64 == 63) place_strip<true>(modules, data_modules, in, left / 64, 63, upward);
+        else place_strip<false>(modules, data_modules, in, left / 64, left % 64, upward);
         upward = !upward;
     }
     // Every codeword placed; at most 7 remainder modules (ISO/IEC 18004, table 1).
     const std::size_t bits = sequence.size() * 8;
-    if (taken < bits || taken - bits > 7) internal_failure("QR codewords do not fit the data modules");
+    if (in.taken() < bits || in.taken() - bits > 7) internal_failure("QR codewords do not fit the data modules");
 }
 
-// Scores each mask on a scratch copy (data masked, format word of that mask in place)
+// Masked copy of the grid, W words a row: the pattern row repeats every MASK_ROW_PERIOD rows.
+template <std::size_t W>
+void mask_rows(std::uint64_t* dst, const std::uint64_t* src, const std::uint64_t* data_modules, std::size_t size,
+               unsigned mask) {
+    for (std::size_t y = 0, period = 0; y < size; ++y, src += W, data_modules += W, dst += W) {
+        const std::uint64_t* pattern = QR_MASK_ROWS[mask][period].data();
+        for (std::size_t i = 0; i < W; ++i) dst[i] = src[i] ^ (pattern[i] & data_modules[i]);
+        period = period + 1 == MASK_ROW_PERIOD ? 0 : period + 1;
+    }
+}
+
+void mask_into(BitMatrix& out, const BitMatrix& modules, const std::uint64_t* data_modules, unsigned mask) {
+    std::uint64_t* dst = out.words.data();
+    const std::uint64_t* src = modules.words.data();
+    switch (modules.words_per_row) {
+    case 1: return mask_rows<1>(dst, src, data_modules, modules.height, mask);
+    case 2: return mask_rows<2>(dst, src, data_modules, modules.height, mask);
+    case 3: return mask_rows<3>(dst, src, data_modules, modules.height, mask);
+    default: internal_failure("QR grid wider than version 40");
+    }
+}
+
+// Scores each mask on one scratch grid (data masked, format word of that mask in place)
 // and applies the first one with the lowest penalty to the symbol.
-unsigned apply_best_mask(QrGrid& g, unsigned level) {
-    const std::size_t size = g.modules.width;
-    const std::size_t wpr = g.modules.words_per_row;
-    // Data modules: not function, inside the row.
-    std::vector<std::uint64_t> data_modules(g.modules.words.size());
-    for (std::size_t y = 0; y < size; ++y)
-        for (std::size_t i = 0; i < wpr; ++i) {
-            const std::size_t lo = 64 * i;
-            const std::uint64_t inside =
-                size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
-            data_modules[y * wpr + i] = ~g.function_modules.row(y)[i] & inside;
-        }
-
-    auto mask_into = [&](BitMatrix& out, unsigned mask) {
-        for (std::size_t y = 0; y < size; ++y) {
-            const auto& pattern = QR_MASK_ROWS[mask][y % MASK_ROW_PERIOD];
-            const std::uint64_t* src = g.modules.row(y);
-            std::uint64_t* dst = out.row(y);
-            for (std::size_t i = 0; i < wpr; ++i) dst[i] = src[i] ^ (pattern[i] & data_modules[y * wpr + i]);
-        }
-    };
-
+unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, unsigned level) {
+    const std::size_t size = modules.width;
+    // Every trial copies the format modules with mask 0's word in place, and flips those
+    // where its own word differs.
+    const FormatModules format = format_modules(size, modules.words_per_row);
+    const std::uint32_t mask0_word = qr_format_word(level, 0);
+    write_format_bits(modules.words.data(), format, mask0_word);
     BitMatrix trial(size, size);
     unsigned best_mask = 0;
     std::uint32_t best_score = 0;
     for (unsigned mask = 0; mask < 8; ++mask) {
-        mask_into(trial, mask);
-        place_format_bits(trial, nullptr, qr_format_word(level, mask));
+        mask_into(trial, modules, data_modules, mask);
+        flip_format_bits(trial.words.data(), format, mask0_word ^ qr_format_word(level, mask));
         const std::uint32_t score = score_qr_penalty(trial);
         if (mask == 0 || score < best_score) {
             best_score = score;
             best_mask = mask;
         }
     }
-    mask_into(g.modules, best_mask);
+    mask_into(modules, modules, data_modules, best_mask);
     return best_mask;
+}
+
+// The function patterns of one version with format areas reserved (level L, mask 0 in
+// them), and the map of the data modules: every symbol of the version starts from a copy.
+struct QrFunctionTemplate {
+    QrGrid grid;
+    std::vector<std::uint64_t> data_modules;  // not a function module, inside the row
+};
+
+QrFunctionTemplate build_function_template(unsigned version) {
+    const std::size_t size = 4 * version + 17;
+    QrFunctionTemplate t{{BitMatrix(size, size), BitMatrix(size, size)}, {}};
+    QrGrid& g = t.grid;
+    draw_timing_patterns(g);
+    const int far = static_cast<int>(size) - 4;
+    draw_qr_finder(g.modules, g.function_modules, 3, 3);
+    draw_qr_finder(g.modules, g.function_modules, far, 3);
+    draw_qr_finder(g.modules, g.function_modules, 3, far);
+    draw_alignment_patterns(g, version);
+    draw_qr_format_info(g.modules, g.function_modules, 0, 0);
+    draw_version_info(g, version);
+
+    const std::size_t wpr = g.modules.words_per_row;
+    t.data_modules.resize(g.modules.words.size());
+    for (std::size_t y = 0; y < size; ++y)
+        for (std::size_t i = 0; i < wpr; ++i) {
+            const std::size_t lo = 64 * i;
+            const std::uint64_t inside = size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
+            t.data_modules[y * wpr + i] = ~g.function_modules.row(y)[i] & inside;
+        }
+    return t;
+}
+
+// Built on first use per version and then only read, by any thread (at most 40, 13 KiB for version 40).
+const QrFunctionTemplate& function_template(unsigned version) {
+    static std::array<std::once_flag, 40> once;
+    static std::array<std::unique_ptr<const QrFunctionTemplate>, 40> templates;
+    if (version < 1 || version > 40) internal_failure("QR version out of range");
+    std::call_once(once[version - 1], [version] {
+        templates[version - 1] = std::make_unique<const QrFunctionTemplate>(build_function_template(version));
+    });
+    return *templates[version - 1];
 }
 
 }  // namespace
@@ -467,9 +612,14 @@ void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data) {
         if (i < n) out.append(value(i), 6);
         break;
     }
-    case QrMode::Byte:
-        for (char c : data) out.append(static_cast<std::uint8_t>(c), 8);
+    case QrMode::Byte: {
+        // Three bytes a call, the most the writer takes at once.
+        auto byte = [&](std::size_t i) -> std::uint32_t { return static_cast<std::uint8_t>(data[i]); };
+        std::size_t i = 0;
+        for (; i + 3 <= n; i += 3) out.append((byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2), 24);
+        for (; i < n; ++i) out.append(byte(i), 8);
         break;
+    }
     }
 }
 
@@ -521,29 +671,14 @@ void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsign
 }
 
 QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
-    const std::size_t size = 4 * version + 17;
-    QrGrid g{BitMatrix(size, size), BitMatrix(size, size)};
-    draw_timing_patterns(g);
-    const int far = static_cast<int>(size) - 4;
-    draw_qr_finder(g.modules, g.function_modules, 3, 3);
-    draw_qr_finder(g.modules, g.function_modules, far, 3);
-    draw_qr_finder(g.modules, g.function_modules, 3, far);
-    draw_alignment_patterns(g, version);
-    draw_qr_format_info(g.modules, g.function_modules, level, 0);
-    draw_version_info(g, version);
+    QrGrid g = function_template(version).grid;
+    place_format_bits(g.modules, nullptr, qr_format_word(level, 0));
     return g;
 }
 
 bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j) { return mask_condition(mask, i, j); }
 
-std::uint32_t score_qr_penalty(const BitMatrix& grid) {
-    switch (grid.words_per_row) {
-    case 1: return score_packed<1>(grid);
-    case 2: return score_packed<2>(grid);
-    case 3: return score_packed<3>(grid);
-    default: internal_failure("QR grid wider than version 40");
-    }
-}
+std::uint32_t score_qr_penalty(const BitMatrix& grid) { return score_penalty(grid); }
 
 Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool fnc1, std::string human_readable,
                                 const EncodeOptions& options) {
@@ -582,17 +717,20 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
     append_qr_data_bits(stream, mode, data);
     const std::vector<std::uint8_t> codewords = stream.finish(data_codewords, 4);
 
-    QrGrid grid = draw_qr_function_patterns(version, level);
-    place_codewords(grid, add_ec_and_interleave(codewords, version, level));
-    const unsigned mask = apply_best_mask(grid, level);
-    draw_qr_format_info(grid.modules, grid.function_modules, level, mask);
+    // Placement and masking read the data-module map, so only the modules are copied; the
+    // format areas are written for each mask tried and finally for the one chosen.
+    const QrFunctionTemplate& function = function_template(version);
+    BitMatrix modules = function.grid.modules;
+    place_codewords(modules, function.data_modules.data(), add_ec_and_interleave(codewords, version, level));
+    const unsigned mask = apply_best_mask(modules, function.data_modules.data(), level);
+    place_format_bits(modules, nullptr, qr_format_word(level, mask));
 
-    const std::size_t size = grid.modules.width;
+    const std::size_t size = modules.width;
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     Symbol s;
     s.symbology = symbology;
     s.kind = SymbologyKind::Matrix;
-    s.modules = std::move(grid.modules);
+    s.modules = std::move(modules);
     s.quiet_zone = options.quiet_zone.value_or(4);
     s.human_readable = std::move(human_readable);
     s.version_label = "QR V" + std::to_string(version) + "-" + LEVEL_LETTERS[level] + " (" + std::to_string(size) +

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/error.h"
@@ -99,6 +100,68 @@ TEST(ReedSolomon, Gf2mMatchesGf256OverTheSameField) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << first << " " << i;
     }
+}
+
+// The table-driven block encoder gives the reference routine's bytes, for both tables, every
+// check count it takes (Data Matrix up to 68, QR up to 30), several first roots and data
+// lengths from empty to longer than any block.
+TEST(Gf256BlockEncoder, MatchesTheReferenceEncoder) {
+    std::vector<std::uint8_t> data(260);
+    std::uint32_t x = 2024;
+    for (auto& d : data) {
+        x = x * 1103515245u + 12345u;
+        d = static_cast<std::uint8_t>(x >> 16);
+    }
+    data[3] = 0;  // a zero feedback step early on
+    for (const Gf256Tables* tables : {&GF256_11D, &GF256_12D})
+        for (unsigned first : {0u, 1u, 7u, 254u})
+            for (std::size_t n = 0; n <= Gf256BlockEncoder::MAX_CHECKS; ++n) {
+                const Gf256BlockEncoder& encoder = gf256_block_encoder(*tables, n, first);
+                ASSERT_EQ(encoder.check_count(), n);
+                for (std::size_t length : {0u, 1u, 2u, 9u, 44u, 153u, 255u, 260u}) {
+                    const std::span<const std::uint8_t> block(data.data() + (260 - length), length);
+                    std::vector<std::uint8_t> fast(n, 0xAA);
+                    encoder.encode(block, fast);
+                    ASSERT_EQ(fast, rs_encode_gf256(*tables, block, n, first))
+                        << (tables == &GF256_11D ? "11D" : "12D") << " first " << first << " n " << n << " length "
+                        << length;
+                }
+            }
+}
+
+// Interleaved blocks as Data Matrix and QR lay them out: block k reads every b-th byte from k
+// and writes check j to out[k + j * b], leaving every other byte alone.
+TEST(Gf256BlockEncoder, ReadsAndWritesStridedBlocks) {
+    constexpr std::size_t blocks = 3, per_block = 20, n = 14;
+    std::vector<std::uint8_t> data(blocks * per_block);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 91 + 5);
+    std::vector<std::uint8_t> out(blocks * n + 1, 0x5A);
+    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_12D, n, 1);
+    for (std::size_t k = 0; k < blocks; ++k) encoder.encode(data.data() + k, per_block, blocks, out.data() + k, blocks);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        std::vector<std::uint8_t> block;
+        for (std::size_t i = k; i < data.size(); i += blocks) block.push_back(data[i]);
+        const std::vector<std::uint8_t> expected = rs_encode_gf256(GF256_12D, block, n, 1);
+        for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(out[k + j * blocks], expected[j]) << k << " " << j;
+    }
+    EXPECT_EQ(out.back(), 0x5A);
+}
+
+// One encoder per key, also when threads ask for a new key at the same moment; roots that
+// name the same generator (first root mod 255) share it.
+TEST(Gf256BlockEncoder, IsBuiltOncePerKey) {
+    constexpr std::size_t threads = 4;
+    std::array<const Gf256BlockEncoder*, threads> seen{};
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&seen, t] { seen[t] = &gf256_block_encoder(GF256_11D, 41, 3); });
+    for (std::thread& th : pool) th.join();
+    for (const Gf256BlockEncoder* e : seen) EXPECT_EQ(e, seen[0]);
+    EXPECT_EQ(&gf256_block_encoder(GF256_11D, 41, 258), seen[0]);
+    EXPECT_NE(&gf256_block_encoder(GF256_12D, 41, 3), seen[0]);
+    EXPECT_NE(&gf256_block_encoder(GF256_11D, 41, 4), seen[0]);
+    EXPECT_NE(&gf256_block_encoder(GF256_11D, 40, 3), seen[0]);
+    EXPECT_THROW(gf256_block_encoder(GF256_11D, Gf256BlockEncoder::MAX_CHECKS + 1, 0), InternalError);
 }
 
 // Appending the check symbols gives a codeword whose syndromes at the generator
