@@ -23,9 +23,9 @@ std::string render_eps(const Symbol& symbol, float module_pt) {
     const BitMatrix& m = symbol.modules;
     const std::uint32_t q = symbol.quiet_zone;
     const std::uint32_t box_w =
-        saturate_to_u32(std::ceil(static_cast<float>(render::span_with_quiet_zone(m.width, q)) * s));
+        saturate_to_u32(std::ceil(render::checked_page_extent(render::span_with_quiet_zone(m.width, q), s)));
     const std::uint32_t box_h =
-        saturate_to_u32(std::ceil(static_cast<float>(render::span_with_quiet_zone(m.height, q)) * s));
+        saturate_to_u32(std::ceil(render::checked_page_extent(render::span_with_quiet_zone(m.height, q), s)));
     const float top = static_cast<float>(box_h);
 
     std::string out;

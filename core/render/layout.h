@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -162,6 +163,15 @@ inline void append_decimal(std::string& out, std::uint64_t value) {
 inline float clamp_module_points(float module_pt) {
     if (!(module_pt >= 0.5f) || module_pt == std::numeric_limits<float>::infinity()) return 0.5f;
     return module_pt;
+}
+
+// The page extent in points, (2q + modules) * s. A host's module size can be finite
+// yet push this past the float range; infinity has no place in a PostScript or PDF
+// number, so such a document fails instead of being written with "inf" in it.
+inline float checked_page_extent(std::uint64_t span, float module_pt) {
+    const float extent = static_cast<float>(span) * module_pt;
+    if (!std::isfinite(extent)) internal_failure("page size out of range");
+    return extent;
 }
 
 // Bytes reserved up front by the vector writers: 16 per module column for linear

@@ -35,8 +35,8 @@ std::string render_pdf(const Symbol& symbol, float module_pt) {
     const float s = render::clamp_module_points(module_pt);
     const BitMatrix& m = symbol.modules;
     const std::uint32_t q = symbol.quiet_zone;
-    const float page_w = static_cast<float>(render::span_with_quiet_zone(m.width, q)) * s;
-    const float page_h = s * static_cast<float>(render::span_with_quiet_zone(m.height, q));
+    const float page_w = render::checked_page_extent(render::span_with_quiet_zone(m.width, q), s);
+    const float page_h = render::checked_page_extent(render::span_with_quiet_zone(m.height, q), s);
 
     // Content stream: white page, then the marks in black.
     std::string content;
