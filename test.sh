@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Orvantis twice (warnings as errors, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole test suite
-# on both builds.
+# on both builds; then builds the two release targets, the 32-bit x86 shared object
+# (run against the x86-64 build) and the Windows x86-64 DLL (its exports checked).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
+  g++-multilib g++-mingw-w64-x86-64-posix
 )
 if [ "$(id -u)" = 0 ]; then
   missing=()
@@ -43,3 +45,18 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== 32-bit x86 shared object and program: same bytes as the x86-64 build"
+cmake -S . -B build/i686 -DCMAKE_BUILD_TYPE=Release -DORVANTIS_WERROR=ON -DORVANTIS_BUILD_TESTS=OFF \
+  -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
+cmake --build build/i686 -j "$jobs"
+cc -m32 -std=c99 -Wall -Wextra -Werror -pedantic -Iinclude tests/ffi/c_host.c -Lbuild/i686 -lorvantis -lpthread \
+  -o build/i686/c_host
+LD_LIBRARY_PATH=build/i686 build/i686/c_host
+tests/targets/compare_cli.sh build/release/orvantis-cli build/i686/orvantis-cli
+
+echo "== Windows x86-64 DLL (cross-built)"
+cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DORVANTIS_WERROR=ON -DORVANTIS_BUILD_TESTS=OFF
+cmake --build build/win64 -j "$jobs" --target orvantis
+tests/targets/check_dll_exports.sh build/win64/liborvantis.dll tests/ffi/expected_exports.txt

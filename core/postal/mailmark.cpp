@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/math/reed_solomon.h"
+#include "core/math/uint128.h"
 #include "core/text.h"
 
 namespace orvantis {
 namespace {
 
-__extension__ using Uint128 = unsigned __int128;
 
 // Barcode C carries 22 characters, barcode L 26; the rest of each layout follows.
 struct MailmarkLayout {
@@ -134,24 +134,23 @@ Result<Symbol> encode_mailmark(std::string_view payload, const EncodeOptions& op
     if (!destination) return std::move(destination).error();
 
     Uint128 value = *destination;
-    value = value * 100000000u + parse_decimal(item);
-    value = value * layout.supply_chain_range + parse_decimal(supply_chain);
-    value = value * 15 + *mail_class;
-    value = value * 5 + static_cast<unsigned>(s[0] - '0');
-    value = value * 4 + static_cast<unsigned>(s[1] - '1');
+    value = value.mul_add(100000000u, static_cast<std::uint32_t>(parse_decimal(item)));
+    value = value.mul_add(static_cast<std::uint32_t>(layout.supply_chain_range),
+                          static_cast<std::uint32_t>(parse_decimal(supply_chain)));
+    value = value.mul_add(15, *mail_class);
+    value = value.mul_add(5, static_cast<unsigned>(s[0] - '0'));
+    value = value.mul_add(4, static_cast<unsigned>(s[1] - '1'));
 
     // Data symbols from the low end: the base-32 ones last to first, then the base-30 ones.
     const std::size_t data_count = layout.base30_symbols + layout.base32_symbols;
     std::vector<std::uint16_t> symbols(data_count, 0);
     for (std::size_t i = data_count; i-- > layout.base30_symbols;) {
-        symbols[i] = static_cast<std::uint16_t>(value % 32);
-        value /= 32;
+        symbols[i] = static_cast<std::uint16_t>(value.divide(32));
     }
     for (std::size_t i = layout.base30_symbols; i-- > 0;) {
-        symbols[i] = static_cast<std::uint16_t>(value % 30);
-        value /= 30;
+        symbols[i] = static_cast<std::uint16_t>(value.divide(30));
     }
-    if (value != 0) internal_failure("Mailmark value exceeds its symbols");
+    if (!value.is_zero()) internal_failure("Mailmark value exceeds its symbols");
 
     const GaloisField gf32 = build_galois_field(5, 0x25);
     const std::vector<std::uint16_t> checks = rs_encode_gf2m(gf32, symbols, layout.check_symbols, 1);

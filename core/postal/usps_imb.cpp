@@ -7,12 +7,12 @@
 #include <span>
 #include <string>
 
+#include "core/math/uint128.h"
 #include "core/text.h"
 
 namespace orvantis {
 namespace {
 
-__extension__ using Uint128 = unsigned __int128;
 
 // Which character bit drives each bar's descender and ascender (USPS-B-3200, bar-to-character
 // table): characters A-J as 0-9, bits by weight. Every one of the 130 bits is used once.
@@ -90,7 +90,7 @@ std::uint16_t imb_frame_check_sequence(Uint128 value) {
     constexpr std::uint16_t kGenerator = 0xF35;
     std::uint16_t fcs = 0x7FF;
     for (int bit = 101; bit >= 0; --bit) {
-        const unsigned data = static_cast<unsigned>(value >> bit) & 1u;
+        const unsigned data = value.bit(static_cast<unsigned>(bit));
         const unsigned top = (fcs >> 10) & 1u;
         fcs = static_cast<std::uint16_t>((fcs << 1) & 0x7FF);
         if (top != data) fcs = static_cast<std::uint16_t>((fcs ^ kGenerator) & 0x7FF);
@@ -117,22 +117,20 @@ Result<Symbol> encode_usps_imb(std::string_view payload, const EncodeOptions& op
     // Binary data: the routing value, then the tracking digits; the second tracking digit
     // (the barcode identifier's low digit) only ranges 0-4.
     Uint128 value = routing_value(routing);
-    value = value * 10 + static_cast<unsigned>(tracking[0] - '0');
-    value = value * 5 + static_cast<unsigned>(tracking[1] - '0' > 4 ? 4 : tracking[1] - '0');
-    for (std::size_t i = 2; i < tracking.size(); ++i) value = value * 10 + static_cast<unsigned>(tracking[i] - '0');
+    value = value.mul_add(10, static_cast<unsigned>(tracking[0] - '0'));
+    value = value.mul_add(5, static_cast<unsigned>(tracking[1] - '0' > 4 ? 4 : tracking[1] - '0'));
+    for (std::size_t i = 2; i < tracking.size(); ++i) value = value.mul_add(10, static_cast<unsigned>(tracking[i] - '0'));
 
     const std::uint16_t fcs = imb_frame_check_sequence(value);
 
     // Codewords: J in base 636, I to B in base 1365, A what remains (below 659).
     std::array<std::uint32_t, 10> codewords{};
-    codewords[9] = static_cast<std::uint32_t>(value % 636);
-    value /= 636;
+    codewords[9] = value.divide(636);
     for (int i = 8; i >= 1; --i) {
-        codewords[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(value % 1365);
-        value /= 1365;
+        codewords[static_cast<std::size_t>(i)] = value.divide(1365);
     }
-    if (value >= 659) internal_failure("USPS IMb codeword A out of range");
-    codewords[0] = static_cast<std::uint32_t>(value);
+    if (value.saturated_u64() >= 659) internal_failure("USPS IMb codeword A out of range");
+    codewords[0] = static_cast<std::uint32_t>(value.saturated_u64());
     codewords[9] *= 2;
     if ((fcs >> 10) & 1u) codewords[0] += 659;
 
