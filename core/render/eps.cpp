@@ -40,14 +40,8 @@ std::string render_eps(const Symbol& symbol, float module_pt) {
         const float y = top - static_cast<float>(std::uint64_t{r.r1} + q) * s;
         const float w = static_cast<float>(r.x1 - r.x0) * s;
         const float h = static_cast<float>(r.r1 - r.r0) * s;
-        append_fixed(out, x, 2);
-        out += ' ';
-        append_fixed(out, y, 2);
-        out += ' ';
-        append_fixed(out, w, 2);
-        out += ' ';
-        append_fixed(out, h, 2);
-        out += " b\n";
+        render::append_rect_operands(out, x, y, w, h);
+        out += "b\n";
     });
     out += "%%EOF\n";
     return out;

@@ -13,6 +13,7 @@
 
 #include "core/error.h"
 #include "core/symbol.h"
+#include "core/text.h"
 
 namespace orvantis::render {
 
@@ -157,6 +158,14 @@ inline void append_decimal(std::string& out, std::uint64_t value) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, r.ptr);
+}
+
+// "x y w h " with two decimals each, as EPS and PDF write a rectangle's operands.
+inline void append_rect_operands(std::string& out, float x, float y, float w, float h) {
+    for (float v : {x, y, w, h}) {
+        append_fixed(out, v, 2);
+        out += ' ';
+    }
 }
 
 // Vector module size in points: at least 0.5, and 0.5 for NaN and infinities.

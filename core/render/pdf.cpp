@@ -11,14 +11,8 @@ namespace orvantis {
 namespace {
 
 void append_rect(std::string& out, float x, float y, float w, float h) {
-    append_fixed(out, x, 2);
-    out += ' ';
-    append_fixed(out, y, 2);
-    out += ' ';
-    append_fixed(out, w, 2);
-    out += ' ';
-    append_fixed(out, h, 2);
-    out += " re f\n";
+    render::append_rect_operands(out, x, y, w, h);
+    out += "re f\n";
 }
 
 void append_xref_entry(std::string& out, std::uint64_t offset) {
