@@ -240,8 +240,10 @@ constexpr std::size_t RASTER_WORDS = (MAXICODE_WIDTH + 63) / 64;
 // bounds compare exactly: 13.47, 53.88, 121.22, 215.50, 336.72, 484.88 and 519.84.
 // With rows 129/32 pixels apart, the circle of 22.8 reaches the centres of four data
 // cells ((11,16) of the mode codeword, (12,18), (13,18) and (14,19) of codeword 3) that
-// ISO/IEC 16023 places outside the bullseye; their hexagons stay theirs, so no codeword
-// is lost to the drawing.
+// ISO/IEC 16023 places outside the bullseye, and the edges of eight more ((10,14), (10,15),
+// (11,17), (15,19), (17,19), (18,19), (19,18), (20,18)). Every pixel of a codeword cell's
+// hexagon stays the hexagon's: the light band outside the outer ring would erase half of
+// (18,19), (19,18) and (20,18), enough for a reader sampling a pixel off centre to misread them.
 struct BullseyeRow {
     std::array<std::uint64_t, RASTER_WORDS> owned;
     std::array<std::uint64_t, RASTER_WORDS> dark;

@@ -23,9 +23,9 @@ std::string render_eps(const Symbol& symbol, float module_pt) {
     const BitMatrix& m = symbol.modules;
     const std::uint32_t q = symbol.quiet_zone;
     const std::uint32_t box_w =
-        saturate_to_u32(std::ceil(static_cast<float>(render::span_with_quiet_zone(m.width, q)) * s));
+        saturate_to_u32(std::ceil(render::checked_page_extent(render::span_with_quiet_zone(m.width, q), s)));
     const std::uint32_t box_h =
-        saturate_to_u32(std::ceil(static_cast<float>(render::span_with_quiet_zone(m.height, q)) * s));
+        saturate_to_u32(std::ceil(render::checked_page_extent(render::span_with_quiet_zone(m.height, q), s)));
     const float top = static_cast<float>(box_h);
 
     std::string out;
@@ -40,14 +40,8 @@ std::string render_eps(const Symbol& symbol, float module_pt) {
         const float y = top - static_cast<float>(std::uint64_t{r.r1} + q) * s;
         const float w = static_cast<float>(r.x1 - r.x0) * s;
         const float h = static_cast<float>(r.r1 - r.r0) * s;
-        append_fixed(out, x, 2);
-        out += ' ';
-        append_fixed(out, y, 2);
-        out += ' ';
-        append_fixed(out, w, 2);
-        out += ' ';
-        append_fixed(out, h, 2);
-        out += " b\n";
+        render::append_rect_operands(out, x, y, w, h);
+        out += "b\n";
     });
     out += "%%EOF\n";
     return out;

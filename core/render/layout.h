@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 
 #include "core/error.h"
 #include "core/symbol.h"
+#include "core/text.h"
 
 namespace orvantis::render {
 
@@ -158,10 +160,27 @@ inline void append_decimal(std::string& out, std::uint64_t value) {
     out.append(buf, r.ptr);
 }
 
+// "x y w h " with two decimals each, as EPS and PDF write a rectangle's operands.
+inline void append_rect_operands(std::string& out, float x, float y, float w, float h) {
+    for (float v : {x, y, w, h}) {
+        append_fixed(out, v, 2);
+        out += ' ';
+    }
+}
+
 // Vector module size in points: at least 0.5, and 0.5 for NaN and infinities.
 inline float clamp_module_points(float module_pt) {
     if (!(module_pt >= 0.5f) || module_pt == std::numeric_limits<float>::infinity()) return 0.5f;
     return module_pt;
+}
+
+// The page extent in points, (2q + modules) * s. A host's module size can be finite
+// yet push this past the float range; infinity has no place in a PostScript or PDF
+// number, so such a document fails instead of being written with "inf" in it.
+inline float checked_page_extent(std::uint64_t span, float module_pt) {
+    const float extent = static_cast<float>(span) * module_pt;
+    if (!std::isfinite(extent)) internal_failure("page size out of range");
+    return extent;
 }
 
 // Bytes reserved up front by the vector writers: 16 per module column for linear

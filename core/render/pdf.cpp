@@ -11,14 +11,8 @@ namespace orvantis {
 namespace {
 
 void append_rect(std::string& out, float x, float y, float w, float h) {
-    append_fixed(out, x, 2);
-    out += ' ';
-    append_fixed(out, y, 2);
-    out += ' ';
-    append_fixed(out, w, 2);
-    out += ' ';
-    append_fixed(out, h, 2);
-    out += " re f\n";
+    render::append_rect_operands(out, x, y, w, h);
+    out += "re f\n";
 }
 
 void append_xref_entry(std::string& out, std::uint64_t offset) {
@@ -35,8 +29,8 @@ std::string render_pdf(const Symbol& symbol, float module_pt) {
     const float s = render::clamp_module_points(module_pt);
     const BitMatrix& m = symbol.modules;
     const std::uint32_t q = symbol.quiet_zone;
-    const float page_w = static_cast<float>(render::span_with_quiet_zone(m.width, q)) * s;
-    const float page_h = s * static_cast<float>(render::span_with_quiet_zone(m.height, q));
+    const float page_w = render::checked_page_extent(render::span_with_quiet_zone(m.width, q), s);
+    const float page_h = render::checked_page_extent(render::span_with_quiet_zone(m.height, q), s);
 
     // Content stream: white page, then the marks in black.
     std::string content;

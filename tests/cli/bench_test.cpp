@@ -63,42 +63,18 @@ ProcessResult run_cli(const std::vector<std::string>& args, testing::Stdout mode
     return testing::run_program(ORVANTIS_CLI_PATH, args, mode);
 }
 
-struct Sample {
-    Symbology symbology;
-    const char* name;
-    const char* payload;
+// The sample rows in table order.
+constexpr const char* SAMPLE_NAMES[] = {
+    "EAN-13 (ISO 15420)", "Code 128 (ISO 15417)", "GS1-128",           "Code 39 (ISO 16388)",
+    "ITF-14 (ISO 16390)", "GS1 DataBar Omni",     "QR Code (ISO 18004)", "DataMatrix ECC200",
+    "Aztec (ISO 24778)",  "PDF417 (ISO 15438)",   "USPS IMb (4-State)",
 };
-
-// The sample rows in table order, with payloads to probe whether the encoder is built.
-constexpr Sample SAMPLES[] = {
-    {Symbology::Ean13, "EAN-13 (ISO 15420)", "4006381333931"},
-    {Symbology::Code128, "Code 128 (ISO 15417)", "ORVANTIS-2026-9876543210"},
-    {Symbology::Gs1128, "GS1-128", "[01]09506000134352[17]271231[10]LOT99"},
-    {Symbology::Code39, "Code 39 (ISO 16388)", "ORVANTIS-39"},
-    {Symbology::Itf14, "ITF-14 (ISO 16390)", "10012345678902"},
-    {Symbology::DatabarOmni, "GS1 DataBar Omni", "09506000134352"},
-    {Symbology::Qr, "QR Code (ISO 18004)", "https://orvantis.example/bench/qr-model"},
-    {Symbology::Datamatrix, "DataMatrix ECC200", "ORVANTIS-DATAMATRIX-ECC200-BENCH"},
-    {Symbology::Aztec, "Aztec (ISO 24778)", "ORVANTIS-AZTEC-ISO24778-BENCH"},
-    {Symbology::Pdf417, "PDF417 (ISO 15438)", "Orvantis ISO/IEC 15438 PDF417 High-Speed Engine"},
-    {Symbology::UspsImb, "USPS IMb (4-State)", "0123456709498765432101234567891"},
-};
-constexpr std::size_t SAMPLE_COUNT = std::size(SAMPLES);
+constexpr std::size_t SAMPLE_COUNT = std::size(SAMPLE_NAMES);
 constexpr const char* BATCH_NAMES[] = {"Parallel Batch Code 128", "Parallel Batch DataMatrix",
                                        "Parallel Batch QR Code"};
 
 constexpr const char* HEADER = "Symbology                |  us/symbol |    symbols/sec |     SVG us/sym";
 constexpr const char* RULE = "-------------------------+------------+----------------+---------------";
-
-// The index of the first sample whose encoder is not in this build, or SAMPLE_COUNT.
-// The command stops there: a sample that does not encode is fatal.
-std::size_t first_unbuilt_sample() {
-    for (std::size_t i = 0; i < SAMPLE_COUNT; ++i) {
-        const Result<Symbol> r = encode_symbology(SAMPLES[i].symbology, SAMPLES[i].payload, EncodeOptions{});
-        if (!r && r.error().kind == EncodeError::Kind::UnsupportedSymbology) return i;
-    }
-    return SAMPLE_COUNT;
-}
 
 std::string padded(const char* name, std::size_t width) {
     std::string s = name;
@@ -118,8 +94,7 @@ bool is_number_field(std::string_view field, std::size_t decimals, bool finite_o
     return true;
 }
 
-// Checks the lines every run prints, whatever the build holds: banner, header, rule,
-// the sample rows up to `rows`, each in its columns.
+// Checks the banner, header, rule and the first `rows` sample rows, each in its columns.
 void expect_table_head_and_sample_rows(const std::vector<std::string>& lines, std::uint32_t iterations,
                                        std::size_t rows) {
     ASSERT_GE(lines.size(), 3 + rows);
@@ -131,7 +106,7 @@ void expect_table_head_and_sample_rows(const std::vector<std::string>& lines, st
         const std::string& row = lines[3 + i];
         SCOPED_TRACE(row);
         ASSERT_EQ(row.size(), 71u);
-        EXPECT_EQ(row.substr(0, 27), padded(SAMPLES[i].name, 24) + " | ");
+        EXPECT_EQ(row.substr(0, 27), padded(SAMPLE_NAMES[i], 24) + " | ");
         EXPECT_TRUE(is_number_field(row.substr(27, 10), 2));
         EXPECT_EQ(row.substr(37, 3), " | ");
         EXPECT_TRUE(is_number_field(row.substr(40, 14), 0));
@@ -149,21 +124,11 @@ TEST(BenchCommand, HeaderAndRuleLineUp) {
     }
 }
 
-TEST(BenchCommand, PrintsTheWholeTableOrStopsAtTheFirstSampleThatDoesNotEncode) {
+TEST(BenchCommand, PrintsTheWholeTable) {
     const ProcessResult run = run_cli({"bench", "3", "ignored"});
     ASSERT_TRUE(run.exited);
     const std::vector<std::string> lines = split_lines(run.out);
-    const std::size_t built = first_unbuilt_sample();
-    expect_table_head_and_sample_rows(lines, 3, built);
-    if (built < SAMPLE_COUNT) {
-        // A sample that does not encode is a fatal internal error, named structurally.
-        EXPECT_EQ(run.status, 101);
-        EXPECT_EQ(lines.size(), 3 + built) << run.out;
-        EXPECT_EQ(run.err, std::string("orvantis-cli: bench: sample \"") + SAMPLES[built].name +
-                               "\" failed to encode: UnsupportedSymbology(" +
-                               std::to_string(symbology_id(SAMPLES[built].symbology)) + ")\n");
-        return;
-    }
+    expect_table_head_and_sample_rows(lines, 3, SAMPLE_COUNT);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(lines.size(), 3 + SAMPLE_COUNT + 3) << run.out;
@@ -186,10 +151,9 @@ TEST(BenchCommand, ZeroIterationsGiveNonFiniteEncodeTimesAndStillTimeSvg) {
     const ProcessResult run = run_cli({"bench", "0"});
     ASSERT_TRUE(run.exited);
     const std::vector<std::string> lines = split_lines(run.out);
-    const std::size_t built = first_unbuilt_sample();
-    expect_table_head_and_sample_rows(lines, 0, built);
-    EXPECT_EQ(run.status, built < SAMPLE_COUNT ? 101 : 0);
-    for (std::size_t i = 0; i < built && 3 + i < lines.size(); ++i) {
+    expect_table_head_and_sample_rows(lines, 0, SAMPLE_COUNT);
+    EXPECT_EQ(run.status, 0);
+    for (std::size_t i = 0; i < SAMPLE_COUNT && 3 + i < lines.size(); ++i) {
         const std::string& row = lines[3 + i];
         SCOPED_TRACE(row);
         const std::string us = row.substr(27, 10);

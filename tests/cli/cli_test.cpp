@@ -20,6 +20,7 @@
 #include "core/dispatch.h"
 #include "core/error.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/render_fixtures.h"
 
 namespace orvantis {
 namespace {
@@ -229,13 +230,13 @@ protected:
 TEST_F(CliOutput, EachFormatWrittenToAFileOpensInARealReader) {
     struct Case {
         const char* format;
-        std::string program;  // empty: checked by its bytes only
+        std::string program;  // empty: checked in-process
         std::vector<std::string> args;
     };
     const fs::path base = dir_ / "symbol";
     const std::vector<Case> cases = {
         {"svg", "xmllint", {"--noout"}},
-        {"png", "pngfix", {"--quiet"}},
+        {"png", "", {}},  // libpng in-process: no extra tool on the test machine
         {"pdf", "pdftoppm", {"-r", "36", "-singlefile", "-png"}},
         {"eps", "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "-dEPSCrop"}},
         {"zpl", "", {}},
@@ -255,7 +256,14 @@ TEST_F(CliOutput, EachFormatWrittenToAFileOpensInARealReader) {
         EXPECT_EQ(run_cli({"encode", "100", "ABC", c.format}).out, bytes);
 
         if (c.program.empty()) {
-            EXPECT_TRUE(bytes.starts_with("^XA")) << bytes;
+            if (std::string_view(c.format) == "png") {
+                std::string error;
+                const testing::Raster image = testing::read_png(bytes, &error);
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(image.width, (68 + 2 * 10) * 4);  // 4 pixels per module, quiet zone included
+            } else {
+                EXPECT_TRUE(bytes.starts_with("^XA")) << bytes;
+            }
             continue;
         }
         std::vector<std::string> args = c.args;

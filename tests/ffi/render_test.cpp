@@ -207,6 +207,16 @@ TEST(RenderExports, OversizedOutputsAreContained) {
                 << c.name << " " << name;
         }
     }
+    // A module size in points so large that the page leaves the float range.
+    Handle code = encode_code128("ABC");
+    ASSERT_TRUE(code);
+    for (const auto& call : {orvantis_render_pdf, orvantis_render_eps}) {
+        orvantis_encode(100, nullptr, 0, nullptr);
+        const OrvantisBuffer out = call(code.get(), 1e38f);
+        EXPECT_EQ(out.status, -99);
+        EXPECT_EQ(out.data, nullptr);
+        EXPECT_STREQ(orvantis_last_error(), "Internal renderer panic safely intercepted at FFI boundary");
+    }
     // A symbol without a catalogue row is an internal failure of the audit.
     Handle broken = handle_for(testing::qr_like_symbol());
     broken->symbol.symbology = static_cast<Symbology>(9999);

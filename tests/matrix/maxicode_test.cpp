@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,53 @@ TEST(MaxiCodeRaster, CellsTheBullseyeReachesKeepTheirOwnValue) {
         EXPECT_FALSE(draw_maxicode_raster(grid).get(x, y)) << int{c.row} << "," << int{c.column};
         grid[c.row * MAXICODE_COLUMNS + c.column] = 1;
         EXPECT_TRUE(draw_maxicode_raster(grid).get(x, y)) << int{c.row} << "," << int{c.column};
+    }
+}
+
+// The raster drawn pixel by pixel: every dark hexagon, then the bullseye rings over every
+// pixel within 22.8 of (74, 66) except those of codeword cells' hexagons.
+BitMatrix reference_raster(const MaxiCodeGrid& grid) {
+    BitMatrix m(MAXICODE_WIDTH, MAXICODE_HEIGHT);
+    std::vector<bool> kept(MAXICODE_WIDTH * MAXICODE_HEIGHT);
+    auto hexagon = [&](int row, int column, auto&& visit) {
+        const std::size_t x = maxicode_centre_x(row, column), y = maxicode_centre_y(row);
+        for (std::size_t dy = 0; dy < 5; ++dy) {
+            const std::size_t half = dy == 0 || dy == 4 ? 1 : 2;
+            for (std::size_t px = x - half; px <= x + half; ++px)
+                if (px < MAXICODE_WIDTH && y + dy - 2 < MAXICODE_HEIGHT) visit(px, y + dy - 2);
+        }
+    };
+    for (int r = 0; r < MAXICODE_ROWS; ++r)
+        for (int k = 0; k < (r % 2 == 0 ? MAXICODE_COLUMNS : MAXICODE_COLUMNS - 1); ++k)
+            if (grid[r * MAXICODE_COLUMNS + k]) hexagon(r, k, [&](std::size_t x, std::size_t y) { m.set(x, y); });
+    for (std::size_t cw = 0; cw < MAXICODE_CODEWORDS; ++cw)
+        for (unsigned bit = 0; bit < 6; ++bit) {
+            const MaxiCodeCell c = maxicode_bit_cell(cw, bit);
+            hexagon(c.row, c.column, [&](std::size_t x, std::size_t y) { kept[y * MAXICODE_WIDTH + x] = true; });
+        }
+    for (std::size_t y = 0; y < MAXICODE_HEIGHT; ++y)
+        for (std::size_t x = 0; x < MAXICODE_WIDTH; ++x) {
+            const double d = std::hypot(static_cast<double>(x) - 74.0, static_cast<double>(y) - 66.0);
+            if (d > 22.8 || kept[y * MAXICODE_WIDTH + x]) continue;
+            m.set(x, y, (d >= 3.67 && d <= 7.34) || (d >= 11.01 && d <= 14.68) || (d >= 18.35 && d <= 22.02));
+        }
+    return m;
+}
+
+TEST(MaxiCodeRaster, MatchesThePixelByPixelDrawing) {
+    // All light, all dark, and the grids of real payloads. The fixed cells next to the
+    // bullseye ((13, 10), (21, 12), ...) are drawn over; codeword cells never are.
+    MaxiCodeGrid all_dark{};
+    all_dark.fill(1);
+    std::vector<MaxiCodeGrid> grids = {MaxiCodeGrid{}, all_dark};
+    for (const char* payload : {"HELLO WORLD", "Mixed Case 0123456789 abc", "a|b"})
+        if (Result<Stream> s = build_maxicode_codewords(payload)) grids.push_back(build_maxicode_grid(*s));
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        const BitMatrix expected = reference_raster(grids[g]);
+        const BitMatrix actual = draw_maxicode_raster(grids[g]);
+        for (std::size_t y = 0; y < MAXICODE_HEIGHT; ++y)
+            for (std::size_t x = 0; x < MAXICODE_WIDTH; ++x)
+                ASSERT_EQ(actual.get(x, y), expected.get(x, y)) << "grid " << g << " pixel " << x << "," << y;
     }
 }
 

@@ -38,6 +38,22 @@ TEST(UspsImb, BarsOfTheStandardsExamples) {
     EXPECT_EQ(s->modules.height, 8u);
 }
 
+// In the standard's examples the bits behind the descenders of bars 41 and 59 (B3, I3) and
+// of bars 44 and 54 (C11, D11) happen to be equal, so those examples cannot tell the bars
+// apart; these payloads can. Bars worked out from the bar-to-character table of USPS-B-3200.
+TEST(UspsImb, DescendersTheExamplesLeaveOpen) {
+    struct Case {
+        const char* payload;
+        const char* bars;
+    };
+    const Case cases[] = {
+        {"00040123456200800001987654321", "ADTTTATTTFTDFADTDTFTAATATADDDDFTTDTDFFDFTTATAFFDDADDTFFADFDFTTTAD"},
+        {"0031012345678901234512345", "TATAADDFDTAAADFDFFDTAFAADTFTFDFTFAATADFTFTTFAFATDDDDDDATAAADDTFAA"},
+        {"0027012345620080000198765432101", "TTFAFDADTFFFADTAFAFTTDATDFAAFTDAFDFDFDATFDFTDDDDFADFFDADDTDDTTDAT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bars_of(c.payload), c.bars) << c.payload;
+}
+
 TEST(UspsImb, SecondTrackingDigitAboveFourEncodesAsFour) {
     for (char d : {'5', '7', '9'}) {
         std::string high = "01234567094987654321";

@@ -213,6 +213,13 @@ TEST(SvgWriter, OversizedDocumentFails) {
     // EPS and PDF have no pixel grid: their numbers just grow.
     EXPECT_NE(render_eps(wide, 1.0f).find("%%BoundingBox: 0 0 4294967295 4294967295"), std::string::npos);
     EXPECT_NE(render_pdf(wide, 1.0f).find("/MediaBox [0 0 4294967296.00 4294967296.00]"), std::string::npos);
+    // A finite module size whose page overflows the float range would write "inf".
+    const float largest = std::numeric_limits<float>::max();
+    EXPECT_THROW(render_eps(qr, largest), InternalError);
+    EXPECT_THROW(render_pdf(qr, largest), InternalError);
+    EXPECT_NE(render_pdf(testing::noise_matrix_symbol(1, 1, 0, 0), largest)
+                  .find("/MediaBox [0 0 340282346638528859811704183484516925440.00 "),
+              std::string::npos);
 }
 
 // --- third-party renderers --------------------------------------------------
