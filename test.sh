@@ -46,6 +46,12 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
+echo "== thread sanitizer build: concurrent encoding, the batch encoder, the C interface's per-thread state"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON -DORVANTIS_SANITIZE_THREAD=ON
+cmake --build build/tsan -j "$jobs" --target orvantis_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/orvantis_tests \
+  --gtest_filter='ConcurrentEncode.*:Batch*:EncodeBatch.*:FfiLastError.*:RenderExports.*'
+
 echo "== 32-bit x86 shared object and program: same bytes as the x86-64 build"
 cmake -S . -B build/i686 -DCMAKE_BUILD_TYPE=Release -DORVANTIS_WERROR=ON -DORVANTIS_BUILD_TESTS=OFF \
   -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
