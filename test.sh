@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Orvantis twice (warnings as errors, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole test suite
-# on both builds; then builds the two release targets, the 32-bit x86 shared object
+# on both builds, runs the concurrency tests under ThreadSanitizer, then builds the two
+# release targets, the 32-bit x86 shared object
 # (run against the x86-64 build) and the Windows x86-64 DLL (its exports checked).
 set -euo pipefail
 cd "$(dirname "$0")"
