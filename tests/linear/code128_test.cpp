@@ -14,23 +14,15 @@
 #include "core/linear/code128.h"
 #include "orvantis.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
 
 using Codewords = std::vector<std::uint8_t>;
 
-std::string first_row(const Symbol& symbol) {
-    std::string row;
-    for (std::size_t x = 0; x < symbol.modules.width; ++x) row += symbol.modules.get(x, 0) ? '1' : '0';
-    return row;
-}
-
-std::string as_module_string(const std::vector<std::uint8_t>& modules) {
-    std::string row;
-    for (std::uint8_t m : modules) row += m ? '1' : '0';
-    return row;
-}
+using testing::module_row;
+using testing::module_text;
 
 // Reads codewords back into bytes the way a scanner does, checking the Mod-103
 // character on the way; FNC1 after the first position becomes GS.
@@ -136,7 +128,7 @@ TEST(Code128Modules, ElevenPerCodewordThenTheStop) {
     const std::vector<std::uint8_t> modules = build_code128_modules(cw);
     ASSERT_EQ(modules.size(), 11 * cw.size() + 13);
     // Start C (2 1 1 2 3 2) opens the row; the stop with its final bar (2 3 3 1 1 1 2) closes it.
-    const std::string row = as_module_string(modules);
+    const std::string row = module_text(modules);
     EXPECT_EQ(row.substr(0, 11), "11010011100");
     EXPECT_EQ(row.substr(row.size() - 13), "1100011101011");
     EXPECT_THROW(build_code128_modules(Codewords{106}), InternalError);
@@ -182,7 +174,7 @@ TEST(Code128Family, ExamplesGiveTheirCodewordsTextAndLabel) {
         SCOPED_TRACE(c.payload);
         Result<Symbol> r = encode_code128_family(c.symbology, c.payload, EncodeOptions{});
         ASSERT_TRUE(r.ok()) << format_error_message(r.error());
-        EXPECT_EQ(first_row(*r), as_module_string(build_code128_modules(c.codewords)));
+        EXPECT_EQ(module_row(*r), module_text(build_code128_modules(c.codewords)));
         EXPECT_EQ(r->human_readable, c.text);
         EXPECT_EQ(r->version_label, c.label);
         EXPECT_EQ(r->modules.width, 11 * c.codewords.size() + 13);

@@ -8,6 +8,7 @@
 #include "core/dispatch.h"
 #include "core/families.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
@@ -152,9 +153,7 @@ TEST(Code39And93, Code39ModulesFrameTheDataWithAsterisks) {
     const std::string star = "100101101101";
     const std::string a = "110101001011";
     std::string expected = star + "0" + a + "0" + a + "0" + star;
-    std::string drawn;
-    for (std::uint8_t m : built->modules) drawn += m ? '1' : '0';
-    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(testing::module_text(built->modules), expected);
 }
 
 TEST(Code39And93, FullAsciiPairs) {
@@ -171,17 +170,10 @@ TEST(Code39And93, FullAsciiPairs) {
     }
 }
 
-struct Refusal {
-    Symbology symbology;
-    std::string payload;
-    EncodeError::Kind kind;
-    std::string message;
-};
-
 TEST(Code39And93, RefusalsAndTheirMessages) {
     using K = EncodeError::Kind;
     const std::string remainder_10 = "invalid option: PZN Mod-11 remainder is 10 (invalid pharmaceutical number per IFA spec)";
-    const Refusal cases[] = {
+    const testing::ErrorCase cases[] = {
         {Symbology::Code39, "AB*C", K::InvalidCharacter, "Code 39: invalid character '*' at index 2"},
         {Symbology::Code39, "a!", K::InvalidCharacter, "Code 39: invalid character '!' at index 1"},
         {Symbology::Code39, "A\xC3\xA9", K::InvalidCharacter, "Code 39: invalid character '\xC3\x83' at index 1"},
@@ -202,13 +194,7 @@ TEST(Code39And93, RefusalsAndTheirMessages) {
         {Symbology::Code32, "1234567890", K::InvalidLength, "Code 32: invalid length 10 (expected 8 or 9 digits)"},
         {Symbology::Code32, "123456780", K::InvalidCheckDigit, "Code 32: invalid check digit '0' (expected '8')"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(std::string(lookup_symbology_info(c.symbology).code) + " " + c.payload);
-        Result<Symbol> r = encode_symbology(c.symbology, c.payload, {});
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().kind, c.kind);
-        EXPECT_EQ(format_error_message(r.error()), c.message);
-    }
+    testing::expect_encode_errors(cases);
 }
 
 TEST(Code39And93, EmptyInputComesFirstThenTheId) {

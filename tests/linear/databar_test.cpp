@@ -12,6 +12,7 @@
 #include "core/families.h"
 #include "core/linear/databar.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 #include "tests/support/zxing_wasm_oracle.h"
 
 namespace orvantis {
@@ -20,11 +21,7 @@ namespace {
 constexpr Symbology OMNI_LIKE[] = {Symbology::DatabarOmni, Symbology::DatabarTrunc, Symbology::DatabarStacked,
                                    Symbology::DatabarStackedOmni};
 
-std::string module_row(const Symbol& s, std::size_t y) {
-    std::string row;
-    for (std::size_t x = 0; x < s.modules.width; ++x) row += s.modules.get(x, y) ? '1' : '0';
-    return row;
-}
+using testing::module_row;
 
 // Runs of alternating colour as a '0'/'1' string.
 template <typename Widths>

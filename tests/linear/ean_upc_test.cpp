@@ -6,16 +6,12 @@
 #include "core/families.h"
 #include "core/linear/ean_upc.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
 
-// The first row of the grid as '0'/'1', one character per module.
-std::string module_row(const Symbol& s) {
-    std::string row;
-    for (std::size_t x = 0; x < s.modules.width; ++x) row += s.modules.get(x, 0) ? '1' : '0';
-    return row;
-}
+using testing::module_row;
 
 std::string bits7(std::uint8_t v) {
     std::string out;
@@ -164,14 +160,8 @@ TEST(EanUpc, CheckDigitIsAppendedOrVerified) {
 }
 
 TEST(EanUpc, RefusalsCarryTheirExactMessages) {
-    struct Case {
-        Symbology symbology;
-        const char* payload;
-        EncodeError::Kind kind;
-        const char* message;
-    };
     using K = EncodeError::Kind;
-    const Case cases[] = {
+    const testing::ErrorCase cases[] = {
         {Symbology::Ean13, "", K::EmptyInput, "input data must not be empty"},
         {Symbology::Ean2, "", K::EmptyInput, "input data must not be empty"},
         {Symbology::Ean13, "4006381333932", K::InvalidCheckDigit, "EAN-13: invalid check digit '2' (expected '1')"},
@@ -197,12 +187,7 @@ TEST(EanUpc, RefusalsCarryTheirExactMessages) {
         {Symbology::Ean2, "\xD9\xA1\xD9\xA2", K::InvalidLength, "EAN-2: invalid length 0 (expected 2 digits)"},
         {Symbology::Ean5, "1234", K::InvalidLength, "EAN-5: invalid length 4 (expected 5 digits)"},
     };
-    for (const Case& c : cases) {
-        Result<Symbol> s = encode_symbology(c.symbology, c.payload, {});
-        ASSERT_FALSE(s.ok()) << c.payload;
-        EXPECT_EQ(s.error().kind, c.kind) << c.payload;
-        EXPECT_EQ(format_error_message(s.error()), c.message) << c.payload;
-    }
+    testing::expect_encode_errors(cases);
 }
 
 TEST(EanUpc, OutsideTheFamilyIsUnsupported) {

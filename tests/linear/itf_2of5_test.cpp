@@ -6,15 +6,12 @@
 #include "core/families.h"
 #include "core/linear/itf_2of5.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
 
-std::string module_row(const Symbol& s, std::size_t y) {
-    std::string row;
-    for (std::size_t x = 0; x < s.modules.width; ++x) row += s.modules.get(x, y) ? '1' : '0';
-    return row;
-}
+using testing::module_row;
 
 struct RoundTrip {
     Symbology symbology;

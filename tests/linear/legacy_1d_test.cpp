@@ -8,31 +8,16 @@
 #include "core/dispatch.h"
 #include "core/families.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
 
 using namespace std::string_literals;
 
-// Module row y as '1' (dark) and '0' (light).
-std::string module_row(const Symbol& s, std::size_t y = 0) {
-    std::string row;
-    for (std::size_t x = 0; x < s.modules.width; ++x) row += s.modules.get(x, y) ? '1' : '0';
-    return row;
-}
-
-// Alternating runs written as width digits, dark first; blanks only group them for the
-// reader. A 0 changes the colour without drawing.
-std::string runs(std::string_view widths) {
-    std::string row;
-    char colour = '1';
-    for (char w : widths) {
-        if (w == ' ') continue;
-        row.append(static_cast<std::size_t>(w - '0'), colour);
-        colour = colour == '1' ? '0' : '1';
-    }
-    return row;
-}
+using testing::module_column;
+using testing::module_row;
+using testing::runs;
 
 Symbol encode_ok(Symbology s, std::string_view payload, const EncodeOptions& options = {}) {
     Result<Symbol> r = encode_symbology(s, payload, options);
@@ -193,16 +178,7 @@ TEST(Legacy1d, PharmacodeNumbers) {
     for (const auto& [text, number] : cases) EXPECT_EQ(read_pharmacode_number(text), number) << text;
 }
 
-class TwoTrack : public ::testing::Test {
-protected:
-    static std::string column(const Symbol& s, std::size_t x) {
-        std::string c;
-        for (std::size_t y = 0; y < s.modules.height; ++y) c += s.modules.get(x, y) ? '1' : '0';
-        return c;
-    }
-};
-
-TEST_F(TwoTrack, SymbolFields) {
+TEST(TwoTrack, SymbolFields) {
     EncodeOptions bearers;
     bearers.bearer_bars = true;  // not read
     const Symbol s = encode_ok(Symbology::Pharmacode2t, " 4 ", bearers);
@@ -216,16 +192,16 @@ TEST_F(TwoTrack, SymbolFields) {
     EXPECT_EQ(s.iso15424, "]X0"s);
     EXPECT_FALSE(s.bar_states.has_value());
     const std::string lower = std::string(12, '0') + std::string(12, '1');
-    EXPECT_EQ(column(s, 0), lower);
-    EXPECT_EQ(column(s, 1), std::string(24, '0'));
-    EXPECT_EQ(column(s, 2), lower);
+    EXPECT_EQ(module_column(s, 0), lower);
+    EXPECT_EQ(module_column(s, 1), std::string(24, '0'));
+    EXPECT_EQ(module_column(s, 2), lower);
 
     EncodeOptions quiet;
     quiet.quiet_zone = 0;
     EXPECT_EQ(encode_ok(Symbology::Pharmacode2t, "+0004", quiet).quiet_zone, 0u);
 }
 
-TEST_F(TwoTrack, BarsAndHeights) {
+TEST(TwoTrack, BarsAndHeights) {
     // 64570080 = 3 + 9 + ... + 3^16: sixteen full bars.
     const Symbol full = encode_ok(Symbology::Pharmacode2t, "64570080");
     EXPECT_EQ(full.modules.width, 31u);
@@ -236,34 +212,27 @@ TEST_F(TwoTrack, BarsAndHeights) {
     EncodeOptions tall;
     tall.bar_height = 25;
     const Symbol mixed = encode_ok(Symbology::Pharmacode2t, "5", tall);
-    EXPECT_EQ(column(mixed, 0), std::string(12, '0') + std::string(13, '1'));
-    EXPECT_EQ(column(mixed, 2), std::string(12, '1') + std::string(13, '0'));
+    EXPECT_EQ(module_column(mixed, 0), std::string(12, '0') + std::string(13, '1'));
+    EXPECT_EQ(module_column(mixed, 2), std::string(12, '1') + std::string(13, '0'));
 
     // 17 = 3 * 5 + 2: upper, then 5 gives upper, lower.
     const Symbol three = encode_ok(Symbology::Pharmacode2t, "17", tall);
-    EXPECT_EQ(column(three, 0), column(mixed, 0));
-    EXPECT_EQ(column(three, 2), column(mixed, 2));
-    EXPECT_EQ(column(three, 4), column(mixed, 2));
+    EXPECT_EQ(module_column(three, 0), module_column(mixed, 0));
+    EXPECT_EQ(module_column(three, 2), module_column(mixed, 2));
+    EXPECT_EQ(module_column(three, 4), module_column(mixed, 2));
 }
 
 // Under two rows the upper track (or every bar) would vanish; two rows keep both.
-TEST_F(TwoTrack, TooFewRowsStillShowBothTracks) {
+TEST(TwoTrack, TooFewRowsStillShowBothTracks) {
     for (std::uint32_t h : {0u, 1u, 2u}) {
         EncodeOptions low;
         low.bar_height = h;
         const Symbol s = encode_ok(Symbology::Pharmacode2t, "5", low);
         ASSERT_EQ(s.modules.height, 2u) << h;
-        EXPECT_EQ(column(s, 0), "01") << h;
-        EXPECT_EQ(column(s, 2), "10") << h;
+        EXPECT_EQ(module_column(s, 0), "01") << h;
+        EXPECT_EQ(module_column(s, 2), "10") << h;
     }
 }
-
-struct Refusal {
-    Symbology symbology;
-    std::string payload;
-    EncodeError::Kind kind;
-    std::string message;
-};
 
 TEST(Legacy1d, RefusalsAndTheirMessages) {
     using K = EncodeError::Kind;
@@ -271,7 +240,7 @@ TEST(Legacy1d, RefusalsAndTheirMessages) {
     const std::string one_track_range = "invalid option: Pharmacode One-Track range is 3..=131070";
     const std::string two_track_integer = "invalid option: Pharmacode Two-Track requires integer 4..=64570080";
     const std::string two_track_range = "invalid option: Pharmacode Two-Track range is 4..=64570080";
-    const Refusal cases[] = {
+    const testing::ErrorCase cases[] = {
         {Symbology::Codabar, "12x4", K::InvalidCharacter, "Codabar: invalid character 'X' at index 3"},
         {Symbology::Codabar, "A1*B", K::InvalidCharacter, "Codabar: invalid character '*' at index 2"},
         {Symbology::Codabar, "1\xC3\xA9", K::InvalidCharacter, "Codabar: invalid character '\xC3\x83' at index 2"},
@@ -303,13 +272,7 @@ TEST(Legacy1d, RefusalsAndTheirMessages) {
         {Symbology::Flattermarken, "1.2", K::InvalidCharacter, "Flattermarken: invalid character '.' at index 1"},
         {Symbology::Flattermarken, "\xC3\xA9", K::InvalidCharacter, "Flattermarken: invalid character '\xC3\x83' at index 0"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(std::string(lookup_symbology_info(c.symbology).code) + " '" + c.payload + "'");
-        Result<Symbol> r = encode_symbology(c.symbology, c.payload, {});
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().kind, c.kind);
-        EXPECT_EQ(format_error_message(r.error()), c.message);
-    }
+    testing::expect_encode_errors(cases);
 }
 
 TEST(Legacy1d, EmptyInputComesFirstThenTheId) {

@@ -6,29 +6,14 @@
 #include <string_view>
 
 #include "core/dispatch.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
 
 using namespace std::string_literals;
 
-// Alternating runs written as width digits, dark first; blanks only group them.
-std::string runs(std::string_view widths) {
-    std::string row;
-    char colour = '1';
-    for (char w : widths) {
-        if (w == ' ') continue;
-        row.append(static_cast<std::size_t>(w - '0'), colour);
-        colour = colour == '1' ? '0' : '1';
-    }
-    return row;
-}
-
-std::string as_text(const std::vector<std::uint8_t>& modules) {
-    std::string row;
-    for (std::uint8_t m : modules) row += m ? '1' : '0';
-    return row;
-}
+using testing::runs;
 
 std::string modules_of(std::string_view payload, bool numeric) {
     Result<TelepenModules> r = build_telepen_modules(payload, numeric);
@@ -36,7 +21,7 @@ std::string modules_of(std::string_view payload, bool numeric) {
         ADD_FAILURE() << format_error_message(r.error());
         return {};
     }
-    return as_text(r->modules);
+    return testing::module_text(r->modules);
 }
 
 const std::string start = "111111111133";   // '_' : bits 1111101 0
@@ -95,14 +80,8 @@ TEST(Telepen, NumericPairs) {
 }
 
 TEST(Telepen, Refusals) {
-    struct Case {
-        Symbology symbology;
-        std::string payload;
-        EncodeError::Kind kind;
-        std::string message;
-    };
     using K = EncodeError::Kind;
-    const Case cases[] = {
+    const testing::ErrorCase cases[] = {
         {Symbology::Telepen, "\xC3\xA9", K::InvalidCharacter, "Telepen: invalid character '\xC3\x83' at index 0"},
         {Symbology::Telepen, "ab\xE2\x82\xAC", K::InvalidCharacter, "Telepen: invalid character '\xC3\xA2' at index 2"},
         {Symbology::TelepenNum, "123", K::InvalidLength, "Telepen Numeric: invalid length 3 (expected even number of digits)"},
@@ -110,13 +89,7 @@ TEST(Telepen, Refusals) {
         {Symbology::TelepenNum, " 12 ", K::InvalidLength, "Telepen Numeric: invalid length 4 (expected even number of digits)"},
         {Symbology::TelepenNum, "\xC3\xA9", K::InvalidLength, "Telepen Numeric: invalid length 2 (expected even number of digits)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.payload);
-        Result<Symbol> r = encode_symbology(c.symbology, c.payload, {});
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().kind, c.kind);
-        EXPECT_EQ(format_error_message(r.error()), c.message);
-    }
+    testing::expect_encode_errors(cases);
 }
 
 }  // namespace

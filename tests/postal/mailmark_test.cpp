@@ -6,6 +6,7 @@
 
 #include "core/dispatch.h"
 #include "core/postal/mailmark.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
@@ -59,40 +60,30 @@ TEST(Mailmark, BarcodeCAndL) {
 }
 
 TEST(Mailmark, ErrorsInCheckOrder) {
-    struct Case {
-        const char* payload;
-        EncodeError::Kind kind;
-        const char* message;
-    };
     using K = EncodeError::Kind;
-    const Case cases[] = {
-        {"", K::InvalidLength, "Royal Mail Mailmark 4-State: invalid length 0 (expected 14..=26 characters)"},
-        {"1100000000000", K::InvalidLength,
+    constexpr Symbology M = Symbology::Mailmark;
+    const testing::ErrorCase cases[] = {
+        {M, "", K::InvalidLength, "Royal Mail Mailmark 4-State: invalid length 0 (expected 14..=26 characters)"},
+        {M, "1100000000000", K::InvalidLength,
          "Royal Mail Mailmark 4-State: invalid length 13 (expected 14..=26 characters)"},
-        {"110000000000000000XY11     ", K::InvalidLength,
+        {M, "110000000000000000XY11     ", K::InvalidLength,
          "Royal Mail Mailmark 4-State: invalid length 27 (expected 14..=26 characters)"},
-        {"1100000000000XY11-", K::InvalidOption, "invalid option: Mailmark 4-State allows A-Z, 0-9, space only"},
-        {"5100000000000XY11", K::InvalidOption, "invalid option: Mailmark format must be 0..=4"},
-        {" 100000000000XY11", K::InvalidOption, "invalid option: Mailmark format must be 0..=4"},
-        {"1500000000000XY11", K::InvalidOption, "invalid option: Mailmark version ID must be 1..=4"},
-        {"1A00000000000XY11", K::InvalidOption, "invalid option: Mailmark version ID must be 1..=4"},
-        {"11F0000000000XY11", K::InvalidOption, "invalid option: Mailmark class must be 0..=9 or A..=E"},
-        {"110A000000000XY11", K::InvalidOption, "invalid option: Mailmark Supply Chain ID must be digits"},
-        {"110000000000AXY11", K::InvalidOption, "invalid option: Mailmark Item ID must be digits"},
-        {"1100000000000111AA1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode letter"},
-        {"1100000000000A11AC1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode limited letter"},
-        {"1100000000000A 11AA1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode letter"},
-        {"11000000000000", K::InvalidOption, "invalid option: Invalid Mailmark postcode letter"},
-        {"1100000000000AB1AA1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode digit"},
-        {"1100000000000A11AA1A A", K::InvalidOption, "invalid option: Invalid Mailmark postcode space"},
+        {M, "1100000000000XY11-", K::InvalidOption, "invalid option: Mailmark 4-State allows A-Z, 0-9, space only"},
+        {M, "5100000000000XY11", K::InvalidOption, "invalid option: Mailmark format must be 0..=4"},
+        {M, " 100000000000XY11", K::InvalidOption, "invalid option: Mailmark format must be 0..=4"},
+        {M, "1500000000000XY11", K::InvalidOption, "invalid option: Mailmark version ID must be 1..=4"},
+        {M, "1A00000000000XY11", K::InvalidOption, "invalid option: Mailmark version ID must be 1..=4"},
+        {M, "11F0000000000XY11", K::InvalidOption, "invalid option: Mailmark class must be 0..=9 or A..=E"},
+        {M, "110A000000000XY11", K::InvalidOption, "invalid option: Mailmark Supply Chain ID must be digits"},
+        {M, "110000000000AXY11", K::InvalidOption, "invalid option: Mailmark Item ID must be digits"},
+        {M, "1100000000000111AA1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode letter"},
+        {M, "1100000000000A11AC1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode limited letter"},
+        {M, "1100000000000A 11AA1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode letter"},
+        {M, "11000000000000", K::InvalidOption, "invalid option: Invalid Mailmark postcode letter"},
+        {M, "1100000000000AB1AA1A", K::InvalidOption, "invalid option: Invalid Mailmark postcode digit"},
+        {M, "1100000000000A11AA1A A", K::InvalidOption, "invalid option: Invalid Mailmark postcode space"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.payload);
-        Result<Symbol> s = encode_symbology(Symbology::Mailmark, c.payload, {});
-        ASSERT_FALSE(s.ok());
-        EXPECT_EQ(s.error().kind, c.kind);
-        EXPECT_EQ(format_error_message(s.error()), c.message);
-    }
+    testing::expect_encode_errors(cases);
 }
 
 TEST(Mailmark, TablesAndSearches) {

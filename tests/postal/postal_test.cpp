@@ -8,16 +8,14 @@
 #include "core/families.h"
 #include "core/math/reed_solomon.h"
 #include "core/postal/postal.h"
+#include "tests/support/encode_cases.h"
 
 // No independent decoder reads four-state codes: the bar letters for known payloads are the proof.
 namespace orvantis {
 namespace {
 
-std::string column(const Symbol& s, std::size_t x) {
-    std::string col;
-    for (std::size_t y = 0; y < s.modules.height; ++y) col += s.modules.get(x, y) ? '1' : '0';
-    return col;
-}
+using testing::module_column;
+using testing::module_row;
 
 struct BarCase {
     Symbology symbology;
@@ -131,13 +129,8 @@ TEST(Postal, FimMarks) {
         EXPECT_EQ(s->quiet_zone, 4u);
         ASSERT_EQ(s->modules.width, 17u);
         ASSERT_EQ(s->modules.height, 32u);
-        std::string top, bottom;
-        for (std::size_t x = 0; x < 17; ++x) {
-            top += s->modules.get(x, 0) ? '1' : '0';
-            bottom += s->modules.get(x, 31) ? '1' : '0';
-        }
-        EXPECT_EQ(top, row);
-        EXPECT_EQ(bottom, row);
+        EXPECT_EQ(module_row(*s, 0), row);
+        EXPECT_EQ(module_row(*s, 31), row);
         EXPECT_EQ(s->human_readable.substr(0, 4), "FIM ");
     }
     Result<Symbol> b = encode_symbology(Symbology::Fim, " b ", {});
@@ -163,26 +156,20 @@ TEST(Postal, FourStateSymbolShape) {
         EXPECT_EQ(s->version_label, "4-State (38 bars)");
         EXPECT_EQ(s->quiet_zone, options.quiet_zone.value_or(2));
         EXPECT_EQ(s->iso15424, std::string("]X0"));
-        EXPECT_EQ(column(*s, 0), "11111000");  // A: ascender
-        EXPECT_EQ(column(*s, 1), "00000000");
-        EXPECT_EQ(column(*s, 2), "11111111");  // F
-        EXPECT_EQ(column(*s, 4), "00011000");  // T
+        EXPECT_EQ(module_column(*s, 0), "11111000");  // A: ascender
+        EXPECT_EQ(module_column(*s, 1), "00000000");
+        EXPECT_EQ(module_column(*s, 2), "11111111");  // F
+        EXPECT_EQ(module_column(*s, 4), "00011000");  // T
     }
     Result<Symbol> p = encode_symbology(Symbology::Postnet, "1", {});
     ASSERT_TRUE(p.ok());
-    EXPECT_EQ(column(*p, 0), "11111111");  // H: tall
-    EXPECT_EQ(column(*p, 2), "00000111");  // L: short
+    EXPECT_EQ(module_column(*p, 0), "11111111");  // H: tall
+    EXPECT_EQ(module_column(*p, 2), "00000111");  // L: short
 }
 
 TEST(Postal, ErrorsAsValues) {
-    struct Case {
-        Symbology symbology;
-        const char* payload;
-        EncodeError::Kind kind;
-        const char* message;
-    };
     using K = EncodeError::Kind;
-    const Case cases[] = {
+    const testing::ErrorCase cases[] = {
         {Symbology::Postnet, "", K::EmptyInput, "input data must not be empty"},
         {Symbology::Planet, "ab-", K::EmptyInput, "input data must not be empty"},
         {Symbology::Fim, "", K::InvalidOption, "invalid option: USPS FIM expects A, B, C, D, or E"},
@@ -199,13 +186,7 @@ TEST(Postal, ErrorsAsValues) {
          "Australia Post: invalid length 24 (expected 8..=23 digits (DPID + optional customer info))"},
         {Symbology::Japanpost, " ~ ", K::EmptyInput, "input data must not be empty"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(lookup_symbology_info(c.symbology).code) + " '" + c.payload + "'");
-        Result<Symbol> s = encode_symbology(c.symbology, c.payload, {});
-        ASSERT_FALSE(s.ok());
-        EXPECT_EQ(s.error().kind, c.kind);
-        EXPECT_EQ(format_error_message(s.error()), c.message);
-    }
+    testing::expect_encode_errors(cases);
     Result<Symbol> other = encode_postal_family(static_cast<Symbology>(499), "123", {});
     ASSERT_FALSE(other.ok());
     EXPECT_EQ(other.error().kind, K::UnsupportedSymbology);

@@ -5,6 +5,7 @@
 
 #include "core/dispatch.h"
 #include "core/postal/usps_imb.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
@@ -77,25 +78,18 @@ TEST(UspsImb, LargestPayloadsStayInRange) {
 }
 
 TEST(UspsImb, DigitCountErrors) {
-    struct Case {
-        const char* payload;
-        const char* message;
+    constexpr Symbology U = Symbology::UspsImb;
+    constexpr EncodeError::Kind L = EncodeError::Kind::InvalidLength;
+    const testing::ErrorCase cases[] = {
+        {U, "", L, "USPS IMb: invalid length 0 (expected 20, 25, 29, or 31 digits)"},
+        {U, "no digits", L, "USPS IMb: invalid length 0 (expected 20, 25, 29, or 31 digits)"},
+        {U, "0123456709498765432", L, "USPS IMb: invalid length 19 (expected 20, 25, 29, or 31 digits)"},
+        {U, "012345670949876543210", L, "USPS IMb: invalid length 21 (expected 20, 25, 29, or 31 digits)"},
+        {U, "01234567094987654321012345", L, "USPS IMb: invalid length 26 (expected 20, 25, 29, or 31 digits)"},
+        {U, "012345670949876543210123456789", L, "USPS IMb: invalid length 30 (expected 20, 25, 29, or 31 digits)"},
+        {U, "01234567094987654321012345678912", L, "USPS IMb: invalid length 32 (expected 20, 25, 29, or 31 digits)"},
     };
-    const Case cases[] = {
-        {"", "USPS IMb: invalid length 0 (expected 20, 25, 29, or 31 digits)"},
-        {"no digits", "USPS IMb: invalid length 0 (expected 20, 25, 29, or 31 digits)"},
-        {"0123456709498765432", "USPS IMb: invalid length 19 (expected 20, 25, 29, or 31 digits)"},
-        {"012345670949876543210", "USPS IMb: invalid length 21 (expected 20, 25, 29, or 31 digits)"},
-        {"01234567094987654321012345", "USPS IMb: invalid length 26 (expected 20, 25, 29, or 31 digits)"},
-        {"012345670949876543210123456789", "USPS IMb: invalid length 30 (expected 20, 25, 29, or 31 digits)"},
-        {"01234567094987654321012345678912", "USPS IMb: invalid length 32 (expected 20, 25, 29, or 31 digits)"},
-    };
-    for (const Case& c : cases) {
-        Result<Symbol> s = encode_symbology(Symbology::UspsImb, c.payload, {});
-        ASSERT_FALSE(s.ok()) << c.payload;
-        EXPECT_EQ(s.error().kind, EncodeError::Kind::InvalidLength);
-        EXPECT_EQ(format_error_message(s.error()), c.message);
-    }
+    testing::expect_encode_errors(cases);
 }
 
 TEST(UspsImb, NOf13Tables) {

@@ -10,11 +10,13 @@
 #include "core/linear/code128.h"
 #include "core/stacked/codablock_f.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
 
 using Values = std::vector<std::uint8_t>;
+using testing::module_row;
 
 // Reads the grid back the way a scanner would: separator lines, then per symbol row the
 // Code 128 values (start to row check), verifying the Mod-103 check and the stop.
@@ -26,18 +28,13 @@ std::vector<Values> read_rows(const Symbol& s, std::size_t h) {
         by_pattern[bits] = static_cast<std::uint8_t>(v);
     }
     const BitMatrix& m = s.modules;
-    auto line = [&](std::size_t y) {
-        std::string bits;
-        for (std::size_t x = 0; x < m.width; ++x) bits += m.get(x, y) ? '1' : '0';
-        return bits;
-    };
     EXPECT_EQ((m.height - 1) % (h + 1), 0u);
     const std::size_t rows = (m.height - 1) / (h + 1);
     std::vector<Values> out;
-    for (std::size_t k = 0; k <= rows; ++k) EXPECT_EQ(line(k * (h + 1)), std::string(m.width, '1')) << k;
+    for (std::size_t k = 0; k <= rows; ++k) EXPECT_EQ(module_row(s, k * (h + 1)), std::string(m.width, '1')) << k;
     for (std::size_t k = 0; k < rows; ++k) {
-        const std::string bits = line(k * (h + 1) + 1);
-        for (std::size_t y = 2; y <= h; ++y) EXPECT_EQ(line(k * (h + 1) + y), bits);
+        const std::string bits = module_row(s, k * (h + 1) + 1);
+        for (std::size_t y = 2; y <= h; ++y) EXPECT_EQ(module_row(s, k * (h + 1) + y), bits);
         Values row;
         std::size_t x = 0;
         for (; x + 13 < bits.size(); x += 11) {

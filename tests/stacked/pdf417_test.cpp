@@ -12,6 +12,7 @@
 #include "core/families.h"
 #include "core/stacked/pdf417.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/encode_cases.h"
 
 namespace orvantis {
 namespace {
@@ -156,8 +157,7 @@ TEST(Pdf417, StartStopAndRowRepeat) {
                 ASSERT_EQ(s->modules.get(x, y), s->modules.get(x, (y / k) * k)) << h;
     }
     auto s = encode_pdf417_family(Symbology::Pdf417, "start", EncodeOptions{});
-    std::string row;
-    for (std::size_t x = 0; x < s->modules.width; ++x) row += s->modules.get(x, 0) ? '1' : '0';
+    const std::string row = testing::module_row(*s);
     EXPECT_EQ(row.substr(0, 17), "11111111010101000");
     EXPECT_EQ(row.substr(row.size() - 18), "111111101000101001");
     auto c = encode_pdf417_family(Symbology::Pdf417Compact, "start", EncodeOptions{});
