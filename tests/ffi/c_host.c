@@ -29,18 +29,21 @@ static void* other_thread(void* arg) {
 int main(void) {
     const char* payload = "HELLO";
     OrvantisHandle* h = orvantis_encode_by_name(" Code-128 ", (const uint8_t*)payload, strlen(payload), NULL);
+    CHECK(h != NULL);
     if (h != NULL) {
         char* label;
+        OrvantisBuffer svg = orvantis_render_svg(h);
+        OrvantisAuditReport report;
         CHECK(strcmp(orvantis_last_error(), "") == 0);
-        CHECK(orvantis_symbol_width(h) > 0);
+        CHECK(orvantis_symbol_width(h) == 90);
         CHECK(orvantis_symbol_height(h) == 50);
         label = orvantis_version_label(h);
-        CHECK(label != NULL);
+        CHECK(label != NULL && strcmp(label, "1D (90 modules)") == 0);
         orvantis_free_string(label);
+        CHECK(svg.status == 0 && svg.len > 0 && svg.width == 90 && svg.height == 50);
+        orvantis_free_buffer(svg);
+        CHECK(orvantis_audit_quality(h, &report) == 0 && report.grade == 'A');
         orvantis_free_handle(h);
-    } else {
-        /* Until the Code 128 encoder exists the catalogue still resolves the name. */
-        CHECK(strcmp(orvantis_last_error(), "unsupported symbology id: 100") == 0);
     }
 
     CHECK(orvantis_encode_by_name("nope", (const uint8_t*)"x", 1, NULL) == NULL);
