@@ -7,6 +7,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Registries sometimes drop a connection: try a download step up to three times.
+retry() {
+  local attempt
+  for attempt in 1 2 3; do
+    "$@" && return 0
+    echo "attempt $attempt of: $* failed" >&2
+    sleep $((attempt * 5))
+  done
+  return 1
+}
+
 PACKAGES=(
   build-essential cmake pkg-config binutils
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -21,18 +32,18 @@ if [ "$(id -u)" = 0 ]; then
   done
   if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    retry apt-get update -qq
+    retry apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
   # The zxing-wasm reader, a second decode oracle run by node (tests/support/zxing_wasm).
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends nodejs npm
+    retry apt-get update -qq
+    retry apt-get install -y -qq --no-install-recommends nodejs npm
   fi
 fi
 # The reader only, installed from its pinned lock file; nothing runs at install time.
-(cd tests/support/zxing_wasm && npm ci --ignore-scripts --no-audit --no-fund)
+(cd tests/support/zxing_wasm && retry npm ci --ignore-scripts --no-audit --no-fund)
 
 jobs=$(nproc 2>/dev/null || echo 4)
 
