@@ -346,8 +346,11 @@ const Gf2mDivider* cached_gf2m_divider(const GaloisField& field, std::size_t n, 
 
 std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<const std::uint16_t> data,
                                           std::size_t n, unsigned first_root) {
-    if (field.size < 2 || field.exp.size() < 2 * std::size_t{field.size})
+    if (field.size < 2 || field.size > 65536 || !std::has_single_bit(field.size) ||
+        field.exp.size() < 2 * std::size_t{field.size} || field.log.size() < field.size)
         internal_failure("Reed-Solomon field tables are not built");
+    // No field has room for more check symbols; a larger count could overflow the sizes.
+    if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
     if (n == 0) return {};
     std::uint32_t any = 0;
     for (const std::uint16_t d : data) any |= d;
@@ -360,6 +363,7 @@ std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<c
                                           std::size_t n, unsigned first_root) {
     // Logarithms run 0..254, so 255 never is one.
     constexpr std::uint8_t ZERO = 0xFF;
+    if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
     std::vector<std::uint8_t> generator;
     build_generator_logs(generator, n, first_root, 255, tables.log.data(), tables.exp.data(), ZERO);
     std::vector<std::uint8_t> result;
@@ -390,9 +394,18 @@ void encode_with_width(std::size_t words, std::index_sequence<W...>, const std::
 
 }  // namespace
 
+namespace {
+
+std::size_t checked_block_checks(std::size_t n) {
+    if (n > Gf256BlockEncoder::MAX_CHECKS) internal_failure("Reed-Solomon block encoder check count out of range");
+    return n;
+}
+
+}  // namespace
+
+// n is checked before anything is sized by it.
 Gf256BlockEncoder::Gf256BlockEncoder(const Gf256Tables& tables, std::size_t n, unsigned first_root)
-    : n_(n), words_((n + 7) / 8), rows_(256 * words_, 0) {
-    if (n > MAX_CHECKS) internal_failure("Reed-Solomon block encoder check count out of range");
+    : n_(checked_block_checks(n)), words_((n + 7) / 8), rows_(256 * words_, 0) {
     if (n == 0) return;
     // g(x) without its leading 1: the checks of the one-byte message 1 are x^n mod g(x) = g(x) - x^n.
     // Rows for the powers of two come by products, the others by linearity.
@@ -453,6 +466,10 @@ const Gf256BlockEncoder& gf256_block_encoder(const Gf256Tables& tables, std::siz
 
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
                                                  std::uint32_t p, std::uint32_t base) {
+    // p*p and base*p must fit 32 bits; check words are 16-bit, and so is any useful count.
+    if (p < 2 || std::uint64_t{p} * p > 0xFFFFFFFFu || std::uint64_t{base} * p > 0xFFFFFFFFu)
+        internal_failure("Reed-Solomon prime modulus out of range");
+    if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
     // The narrowest Barrett shift that covers every value below p*p.
     unsigned k = 1;
     while (k < 32 && (std::uint64_t{1} << k) < std::uint64_t{p} * p) ++k;

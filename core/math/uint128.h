@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/error.h"
+
 namespace orvantis {
 
 class Uint128 {
@@ -27,6 +29,7 @@ public:
 
     // Divides in place by d (non-zero) and returns the remainder.
     constexpr std::uint32_t divide(std::uint32_t d) {
+        if (d == 0) internal_failure("Uint128 division by zero");
         std::uint64_t rem = 0;
         for (std::size_t i = 4; i-- > 0;) {
             const std::uint64_t cur = (rem << 32) | limbs_[i];
@@ -36,7 +39,10 @@ public:
         return static_cast<std::uint32_t>(rem);
     }
 
-    constexpr unsigned bit(unsigned n) const { return (limbs_[n / 32] >> (n % 32)) & 1u; }
+    constexpr unsigned bit(unsigned n) const {
+        if (n >= 128) internal_failure("Uint128 bit index out of range");
+        return (limbs_[n / 32] >> (n % 32)) & 1u;
+    }
 
     // The value when it fits 64 bits, else the largest 64-bit value.
     constexpr std::uint64_t saturated_u64() const {

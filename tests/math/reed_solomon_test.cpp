@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <thread>
 #include <vector>
@@ -255,6 +256,35 @@ TEST(ReedSolomon, Gf2mIsSafeFromManyThreads) {
 TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
     const GaloisField& f = galois_field(6, 0x43);
     EXPECT_THROW(rs_encode_gf2m(f, std::vector<std::uint16_t>{1, 64, 2}, 4, 1), InternalError);
+}
+
+// Arguments out of range fail as internal errors: no wrapped sizes, no division by zero,
+// no reads past a hand-made field's tables.
+TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
+    const std::vector<std::uint16_t> words = {1, 2, 3};
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    const GaloisField& f = galois_field(6, 0x43);
+    EXPECT_EQ(rs_encode_gf2m(f, {}, 63, 1).size(), 63u);
+    for (std::size_t n : {std::size_t{0x10000}, std::size_t{1} << 40, SIZE_MAX, SIZE_MAX - 6})
+        EXPECT_THROW(rs_encode_gf2m(f, words, n, 1), InternalError) << n;
+    GaloisField odd = build_galois_field(2, 0x7);
+    odd.size = 3;  // not a power of two
+    EXPECT_THROW(rs_encode_gf2m(odd, words, 1, 1), InternalError);
+    GaloisField short_log = build_galois_field(4, 0x13);
+    short_log.log.resize(8);
+    EXPECT_THROW(rs_encode_gf2m(short_log, words, 2, 1), InternalError);
+    EXPECT_THROW(build_galois_field(0, 0x1), InternalError);
+
+    EXPECT_EQ(rs_encode_gf256(GF256_11D, {}, 255, 0).size(), 255u);
+    for (std::size_t n : {std::size_t{0x10000}, SIZE_MAX})
+        EXPECT_THROW(rs_encode_gf256(GF256_11D, bytes, n, 0), InternalError) << n;
+    for (std::size_t n : {Gf256BlockEncoder::MAX_CHECKS + 1, std::size_t{1} << 40, SIZE_MAX})
+        EXPECT_THROW(Gf256BlockEncoder(GF256_12D, n, 1), InternalError) << n;
+
+    for (std::uint32_t p : {0u, 1u, 65537u})
+        EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
+    EXPECT_THROW(rs_encode_prime_field(words, 2, 929, 4700000), InternalError);
+    EXPECT_THROW(rs_encode_prime_field(words, SIZE_MAX, 929, 3), InternalError);
 }
 
 // One field per (m, poly), the same tables build_galois_field makes; a bad polynomial
