@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "core/error.h"
@@ -305,9 +306,11 @@ std::vector<std::uint16_t> Gf2mDivider::encode(std::span<const std::uint16_t> da
 }
 
 // The divider of (field, n, first_root) from the program-wide cache, built there on first
-// use while the cache holds less than its budget; nullptr once the budget is spent. Aztec
-// alone has a different n for every data length, so the cache must not grow without bound.
-const Gf2mDivider* cached_gf2m_divider(const GaloisField& field, std::size_t n, unsigned first_root) {
+// use while it fits the cache's budget; otherwise built into `local` for this call only.
+// Aztec alone has a different n for every data length, so the cache must not grow without
+// bound, nor pass its budget by one large divider (up to 8 MiB for GF(65536)).
+const Gf2mDivider& gf2m_divider(const GaloisField& field, std::size_t n, unsigned first_root,
+                                std::optional<Gf2mDivider>& local) {
     static constexpr std::size_t BUDGET_BYTES = std::size_t{32} << 20;
     // A field is known by its size and x^m reduced by its polynomial, exp[m].
     struct Entry {
@@ -331,15 +334,22 @@ const Gf2mDivider* cached_gf2m_divider(const GaloisField& field, std::size_t n, 
                 return &e->divider;
         return nullptr;
     };
-    if (const Gf2mDivider* found = find(chain.load(std::memory_order_acquire))) return found;
-    const std::lock_guard<std::mutex> lock(building);
-    const Entry* head = chain.load(std::memory_order_acquire);
-    if (const Gf2mDivider* found = find(head)) return found;
-    if (cached_bytes >= BUDGET_BYTES) return nullptr;
-    const Entry* entry = new Entry{field.size, reduced, first_root, n, Gf2mDivider(field, n, first_root), head};
-    cached_bytes += entry->divider.table_bytes() + sizeof(Entry);
-    chain.store(entry, std::memory_order_release);
-    return &entry->divider;
+    if (const Gf2mDivider* found = find(chain.load(std::memory_order_acquire))) return *found;
+    {
+        const std::lock_guard<std::mutex> lock(building);
+        const Entry* head = chain.load(std::memory_order_acquire);
+        if (const Gf2mDivider* found = find(head)) return *found;
+        if (cached_bytes < BUDGET_BYTES) {
+            Gf2mDivider divider(field, n, first_root);
+            const std::size_t bytes = divider.table_bytes() + sizeof(Entry);
+            if (bytes > BUDGET_BYTES - cached_bytes) return local.emplace(std::move(divider));
+            const Entry* entry = new Entry{field.size, reduced, first_root, n, std::move(divider), head};
+            cached_bytes += bytes;
+            chain.store(entry, std::memory_order_release);
+            return entry->divider;
+        }
+    }
+    return local.emplace(field, n, first_root);  // budget spent: built outside the lock
 }
 
 }  // namespace
@@ -355,8 +365,8 @@ std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<co
     std::uint32_t any = 0;
     for (const std::uint16_t d : data) any |= d;
     if (any >= field.size) internal_failure("Reed-Solomon data word outside the field");
-    if (const Gf2mDivider* divider = cached_gf2m_divider(field, n, first_root)) return divider->encode(data);
-    return Gf2mDivider(field, n, first_root).encode(data);
+    std::optional<Gf2mDivider> local;
+    return gf2m_divider(field, n, first_root, local).encode(data);
 }
 
 std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,

@@ -253,6 +253,21 @@ TEST(ReedSolomon, Gf2mIsSafeFromManyThreads) {
     for (std::size_t t = 0; t < threads; ++t) EXPECT_TRUE(agree[t]) << t;
 }
 
+// Enough distinct dividers to pass the cache's budget (32 MiB; 12.8 KiB each here): those built
+// once it is spent, and an old one found in it, still give the reference's words.
+TEST(ReedSolomon, Gf2mStaysRightOnceTheCacheBudgetIsSpent) {
+    const GaloisField& f = galois_field(16, 0x1100B);
+    const std::vector<std::uint16_t> data = {1, 65535, 0, 4242, 77};
+    for (unsigned first = 0; first < 3000; ++first) {
+        const auto check = rs_encode_gf2m(f, data, 100, first);
+        if (first % 500 == 0 || first + 1 == 3000) {
+            ASSERT_EQ(check, reference_gf2m(f, data, 100, first)) << first;
+        }
+    }
+    EXPECT_EQ(rs_encode_gf2m(f, data, 100, 0), reference_gf2m(f, data, 100, 0));
+    EXPECT_EQ(rs_encode_gf2m(f, data, 100, 2999), reference_gf2m(f, data, 100, 2999));
+}
+
 TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
     const GaloisField& f = galois_field(6, 0x43);
     EXPECT_THROW(rs_encode_gf2m(f, std::vector<std::uint16_t>{1, 64, 2}, 4, 1), InternalError);
