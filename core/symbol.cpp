@@ -42,10 +42,37 @@ void ModuleRow::append_module_bytes(std::span<const std::uint8_t> modules) {
     }
 }
 
-std::uint64_t& ModuleRow::spilled_word(std::size_t index) {
+ModuleRow& ModuleRow::operator=(const ModuleRow& other) {
+    if (this == &other) return *this;
+    inline_words_ = other.inline_words_;
+    spilled_ = other.spilled_;
+    width_ = other.width_;
+    point_at_storage();
+    return *this;
+}
+
+ModuleRow& ModuleRow::operator=(ModuleRow&& other) noexcept {
+    if (this == &other) return *this;
+    inline_words_ = other.inline_words_;
+    spilled_ = std::move(other.spilled_);
+    width_ = other.width_;
+    point_at_storage();
+    other.inline_words_ = {};
+    other.spilled_.clear();
+    other.width_ = 0;
+    other.point_at_storage();
+    return *this;
+}
+
+void ModuleRow::point_at_storage() {
+    words_ = spilled_.empty() ? inline_words_.data() : spilled_.data();
+    capacity_ = spilled_.empty() ? INLINE_WORDS : spilled_.size();
+}
+
+void ModuleRow::grow(std::size_t words) {
     if (spilled_.empty()) spilled_.assign(inline_words_.begin(), inline_words_.end());
-    if (index >= spilled_.size()) spilled_.resize(std::max(2 * spilled_.size(), index + 1), 0);
-    return spilled_[index];
+    spilled_.resize(std::max(2 * spilled_.size(), words), 0);
+    point_at_storage();
 }
 
 namespace {

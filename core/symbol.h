@@ -80,12 +80,22 @@ constexpr ModulePattern pattern_from_widths(std::span<const std::uint8_t> widths
 // object; longer ones move to the heap once.
 class ModuleRow {
 public:
+    ModuleRow() = default;
+    ModuleRow(const ModuleRow& other) { *this = other; }
+    ModuleRow(ModuleRow&& other) noexcept { *this = std::move(other); }
+    ModuleRow& operator=(const ModuleRow& other);
+    ModuleRow& operator=(ModuleRow&& other) noexcept;
+
     void append(ModulePattern pattern) { append_bits(pattern.bits, pattern.count); }
     // `count` modules (at most 64) from `bits`, the first in bit 0; higher bits clear.
     void append_bits(std::uint64_t bits, std::size_t count) {
-        const std::size_t offset = width_ % 64;
-        word(width_ / 64) |= bits << offset;
-        if (offset + count > 64) word(width_ / 64 + 1) |= bits >> (64 - offset);
+        const std::size_t index = width_ / 64, offset = width_ % 64;
+        // The word after the last one written is always there, so both stores need no check.
+        if (index + 2 > capacity_) grow(index + 2);
+        words_[index] |= bits << offset;
+        // The modules past bit 63 go on in the next word (none when offset is 0: the
+        // two shifts keep the count below 64).
+        words_[index + 1] |= (bits >> 1) >> (63 - offset);
         width_ += count;
     }
     // `count` modules of one colour.
@@ -96,20 +106,18 @@ public:
     void append_module_bytes(std::span<const std::uint8_t> modules);
 
     std::size_t width() const { return width_; }
-    std::span<const std::uint64_t> words() const {
-        return {spilled_.empty() ? inline_words_.data() : spilled_.data(), (width_ + 63) / 64};
-    }
+    std::span<const std::uint64_t> words() const { return {words_, (width_ + 63) / 64}; }
 
 private:
     static constexpr std::size_t INLINE_WORDS = 16;
-    std::uint64_t& word(std::size_t index) {
-        if (spilled_.empty() && index < INLINE_WORDS) return inline_words_[index];
-        return spilled_word(index);
-    }
-    std::uint64_t& spilled_word(std::size_t index);
+    void grow(std::size_t words);
+    // words_ and capacity_ after the storage changed hands.
+    void point_at_storage();
 
     std::array<std::uint64_t, INLINE_WORDS> inline_words_{};
-    std::vector<std::uint64_t> spilled_;
+    std::vector<std::uint64_t> spilled_;  // empty until the row outgrows inline_words_
+    std::uint64_t* words_ = inline_words_.data();
+    std::size_t capacity_ = INLINE_WORDS;
     std::size_t width_ = 0;
 };
 
