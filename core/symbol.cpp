@@ -172,15 +172,17 @@ Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::strin
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
     bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
-    Symbol s;
-    s.symbology = symbology;
-    s.kind = SymbologyKind::Linear;
-    s.modules = build_bar_grid(row.words(), row.width(), bar_rows, bearers);
-    s.quiet_zone = options.quiet_zone.value_or(info.quiet_zone);
-    s.human_readable = std::move(human_readable);
-    s.version_label = counted_label("1D (", row.width(), " modules)");
-    s.iso15424 = info.iso15424;
-    return s;
+    // Built in place, field by field in declared order: no member is moved twice.
+    return Symbol{
+        symbology,
+        SymbologyKind::Linear,
+        build_bar_grid(row.words(), row.width(), bar_rows, bearers),
+        options.quiet_zone.value_or(info.quiet_zone),
+        std::move(human_readable),
+        counted_label("1D (", row.width(), " modules)"),
+        info.iso15424,
+        std::nullopt,
+    };
 }
 
 Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,

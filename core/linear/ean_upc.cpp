@@ -124,16 +124,24 @@ Symbol build_addon(Symbology s, std::string digits, std::uint8_t parity, const E
 }  // namespace
 
 Result<std::string> append_or_verify_ean_check(const char* symbology, std::string_view payload, std::size_t n) {
-    std::string digits = keep_ascii_digits(payload);
-    const std::size_t k = digits.size();
+    // Every digit is counted; only the first n + 1 are kept, which is all a valid
+    // payload has. The text is made once, at its final length.
+    std::array<char, 13> digits{};
+    if (n + 1 > digits.size()) internal_failure("EAN check requested for an unknown data length");
+    std::size_t k = 0;
+    for (char c : payload)
+        if (is_ascii_digit(c)) {
+            if (k <= n) digits[k] = c;
+            ++k;
+        }
+    if (k != n && k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
+    const char expected = ean_check_digit(std::string_view(digits.data(), n));
     if (k == n) {
-        digits += ean_check_digit(digits);
-        return digits;
+        digits[n] = expected;
+    } else if (digits[n] != expected) {
+        return EncodeError::invalid_check_digit(symbology, expected, digits[n]);
     }
-    if (k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
-    const char expected = ean_check_digit(std::string_view(digits).substr(0, n));
-    if (digits[n] != expected) return EncodeError::invalid_check_digit(symbology, expected, digits[n]);
-    return digits;
+    return std::string(digits.data(), n + 1);
 }
 
 std::string expand_upce_to_upca(char ns, std::string_view d) {
