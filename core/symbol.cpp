@@ -42,24 +42,28 @@ void ModuleRow::append_module_bytes(std::span<const std::uint8_t> modules) {
     }
 }
 
+void ModuleRow::copy_words_of(const ModuleRow& other) {
+    const std::size_t full = other.width_ / 64;
+    if (spilled_.empty()) std::copy_n(other.words_, std::min(full, INLINE_WORDS), inline_words_.begin());
+    width_ = other.width_;
+    partial_ = other.partial_;
+    point_at_storage();
+}
+
 ModuleRow& ModuleRow::operator=(const ModuleRow& other) {
     if (this == &other) return *this;
-    inline_words_ = other.inline_words_;
     spilled_ = other.spilled_;
-    width_ = other.width_;
-    point_at_storage();
+    copy_words_of(other);
     return *this;
 }
 
 ModuleRow& ModuleRow::operator=(ModuleRow&& other) noexcept {
     if (this == &other) return *this;
-    inline_words_ = other.inline_words_;
     spilled_ = std::move(other.spilled_);
-    width_ = other.width_;
-    point_at_storage();
-    other.inline_words_ = {};
+    copy_words_of(other);
     other.spilled_.clear();
     other.width_ = 0;
+    other.partial_ = 0;
     other.point_at_storage();
     return *this;
 }
@@ -70,8 +74,8 @@ void ModuleRow::point_at_storage() {
 }
 
 void ModuleRow::grow(std::size_t words) {
-    if (spilled_.empty()) spilled_.assign(inline_words_.begin(), inline_words_.end());
-    spilled_.resize(std::max(2 * spilled_.size(), words), 0);
+    if (spilled_.empty()) spilled_.assign(inline_words_.begin(), inline_words_.begin() + width_ / 64);
+    spilled_.resize(std::max({2 * capacity_, words, INLINE_WORDS}), 0);
     point_at_storage();
 }
 
@@ -167,7 +171,7 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor) {
     return out;
 }
 
-Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string human_readable,
+Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
                            const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
@@ -185,7 +189,7 @@ Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::strin
     };
 }
 
-Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,
+Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string&& human_readable,
                            const EncodeOptions& options) {
     ModuleRow row;
     row.append_module_bytes(modules);

@@ -76,8 +76,9 @@ constexpr ModulePattern pattern_from_widths(std::span<const std::uint8_t> widths
 
 // One row of modules laid out left to right by a linear encoder, packed as a
 // BitMatrix row: module x is bit x % 64 of word x / 64, and bits past width() are
-// clear. Rows of up to 1,024 modules (nearly every printed symbol) live inside the
-// object; longer ones move to the heap once.
+// clear. The word being filled stays in a register-sized field and is stored once,
+// when full, so an append is a shift and an or. Rows of up to 1,024 modules (nearly
+// every printed symbol) live inside the object; longer ones move to the heap once.
 class ModuleRow {
 public:
     ModuleRow() = default;
@@ -89,13 +90,17 @@ public:
     void append(ModulePattern pattern) { append_bits(pattern.bits, pattern.count); }
     // `count` modules (at most 64) from `bits`, the first in bit 0; higher bits clear.
     void append_bits(std::uint64_t bits, std::size_t count) {
-        const std::size_t index = width_ / 64, offset = width_ % 64;
-        // The word after the last one written is always there, so both stores need no check.
-        if (index + 2 > capacity_) grow(index + 2);
-        words_[index] |= bits << offset;
-        // The modules past bit 63 go on in the next word (none when offset is 0: the
-        // two shifts keep the count below 64).
-        words_[index + 1] |= (bits >> 1) >> (63 - offset);
+        const std::size_t offset = width_ % 64;
+        partial_ |= bits << offset;
+        if (offset + count >= 64) {
+            const std::size_t index = width_ / 64;
+            // The word after the one stored must exist for words() to put the rest in.
+            if (index + 2 > capacity_) grow(index + 2);
+            words_[index] = partial_;
+            // The modules past bit 63 start the next word (none when offset is 0: the two
+            // shifts keep the count below 64).
+            partial_ = (bits >> 1) >> (63 - offset);
+        }
         width_ += count;
     }
     // `count` modules of one colour.
@@ -106,19 +111,29 @@ public:
     void append_module_bytes(std::span<const std::uint8_t> modules);
 
     std::size_t width() const { return width_; }
-    std::span<const std::uint64_t> words() const { return {words_, (width_ + 63) / 64}; }
+    // The packed words. The last, partly filled word is stored here, so the call is
+    // cheap but not free: read it once per use.
+    std::span<const std::uint64_t> words() const {
+        if (width_ % 64 != 0) words_[width_ / 64] = partial_;
+        return {words_, (width_ + 63) / 64};
+    }
 
 private:
     static constexpr std::size_t INLINE_WORDS = 16;
+    // Storage for at least `words` words, the full words kept.
     void grow(std::size_t words);
     // words_ and capacity_ after the storage changed hands.
     void point_at_storage();
+    // Takes the full words, the partial word and the width of `other`.
+    void copy_words_of(const ModuleRow& other);
 
-    std::array<std::uint64_t, INLINE_WORDS> inline_words_{};
+    // Words below width_ / 64 are written before they are read; the rest are never read.
+    std::array<std::uint64_t, INLINE_WORDS> inline_words_;
     std::vector<std::uint64_t> spilled_;  // empty until the row outgrows inline_words_
     std::uint64_t* words_ = inline_words_.data();
     std::size_t capacity_ = INLINE_WORDS;
     std::size_t width_ = 0;
+    std::uint64_t partial_ = 0;  // modules width_ - width_ % 64 to width_ - 1
 };
 
 // The result of every encoder and the input of every writer.
@@ -157,9 +172,9 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor);
 
 // The linear symbol of one row: the row repeated over the bar height, with bearers
 // when asked for and always for ITF-14. The module bytes form packs them first.
-Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string human_readable,
+Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
                            const EncodeOptions& options);
-Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,
+Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string&& human_readable,
                            const EncodeOptions& options);
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
                                const EncodeOptions& options);

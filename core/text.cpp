@@ -9,20 +9,16 @@ bool is_valid_utf8(std::string_view s) {
     // Payloads are mostly ASCII: eight bytes at a time while none has its top bit set.
     constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
     std::size_t i = 0, n = s.size();
+    auto ascii_eight_at = [&](std::size_t at) {
+        std::uint64_t eight;
+        std::memcpy(&eight, s.data() + at, 8);
+        return (eight & TOP_BITS) == 0;
+    };
     while (i < n) {
-        if (n - i >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, s.data() + i, 8);
-            if ((eight & TOP_BITS) == 0) {
-                i += 8;
-                continue;
-            }
-        }
+        while (n - i >= 8 && ascii_eight_at(i)) i += 8;
+        while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+        if (i == n) break;
         auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
         std::size_t len;
         char32_t min;
         char32_t cp;

@@ -40,15 +40,6 @@ private:
     ModuleRow row_;
 };
 
-// Mod-10 with weights 3 and 1 alternating from the rightmost digit, which weighs 3.
-char ean_check_digit(std::string_view digits) {
-    unsigned sum = 0;
-    bool weight3 = true;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight3 = !weight3)
-        sum += static_cast<unsigned>(*it - '0') * (weight3 ? 3u : 1u);
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
 const char* ean_expected_lengths(std::size_t n) {
     switch (n) {
     case 7: return "7 or 8 digits";
@@ -58,7 +49,7 @@ const char* ean_expected_lengths(std::size_t n) {
     }
 }
 
-Symbol build_ean13(Symbology s, std::string d, const EncodeOptions& options) {
+Symbol build_ean13(Symbology s, std::string&& d, const EncodeOptions& options) {
     ModuleWriter w;
     w.put(NORMAL_GUARD);
     const std::uint8_t parity = EAN13_PARITY[d[0] - '0'];
@@ -70,7 +61,7 @@ Symbol build_ean13(Symbology s, std::string d, const EncodeOptions& options) {
 }
 
 // EAN-8 and UPC-A: the left half from set A, the right half from set C.
-Symbol build_two_halves(Symbology s, std::string d, const EncodeOptions& options) {
+Symbol build_two_halves(Symbology s, std::string&& d, const EncodeOptions& options) {
     const std::size_t half = d.size() / 2;
     ModuleWriter w;
     w.put(NORMAL_GUARD);
@@ -124,18 +115,21 @@ Symbol build_addon(Symbology s, std::string digits, std::uint8_t parity, const E
 }  // namespace
 
 Result<std::string> append_or_verify_ean_check(const char* symbology, std::string_view payload, std::size_t n) {
-    // Every digit is counted; only the first n + 1 are kept, which is all a valid
-    // payload has. The text is made once, at its final length.
+    // One pass over the payload: every digit is counted, the first n + 1 are kept (all
+    // a valid payload has), and the first n are summed for the Mod-10 check digit with
+    // the weights 3 and 1 alternating from the n-th digit, which weighs 3.
     std::array<char, 13> digits{};
     if (n + 1 > digits.size()) internal_failure("EAN check requested for an unknown data length");
     std::size_t k = 0;
-    for (char c : payload)
-        if (is_ascii_digit(c)) {
-            if (k <= n) digits[k] = c;
-            ++k;
-        }
+    unsigned sum = 0;
+    for (char c : payload) {
+        if (!is_ascii_digit(c)) continue;
+        if (k < n) sum += static_cast<unsigned>(c - '0') * ((n - k) % 2 == 1 ? 3u : 1u);
+        if (k <= n) digits[k] = c;
+        ++k;
+    }
     if (k != n && k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
-    const char expected = ean_check_digit(std::string_view(digits.data(), n));
+    const char expected = static_cast<char>('0' + (10 - sum % 10) % 10);
     if (k == n) {
         digits[n] = expected;
     } else if (digits[n] != expected) {

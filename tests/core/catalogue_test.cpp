@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/catalogue.h"
 #include "core/dispatch.h"
 #include "core/families.h"
@@ -17,6 +19,16 @@ TEST(Catalogue, HoldsSeventyThreeRowsInAscendingIdOrder) {
         EXPECT_EQ(lookup_symbology_by_name(row.code), row.id) << row.code;
         EXPECT_EQ(lookup_symbology_by_name(row.name), row.id) << row.name;
     }
+}
+
+TEST(Catalogue, LookupByIdFindsExactlyTheRowsIds) {
+    auto by_search = [](std::uint32_t id) -> std::optional<Symbology> {
+        for (const SymbologyInfo& row : SYMBOLOGIES)
+            if (symbology_id(row.id) == id) return row.id;
+        return std::nullopt;
+    };
+    for (std::uint32_t id = 0; id <= 1000; ++id) EXPECT_EQ(lookup_symbology_by_id(id), by_search(id)) << id;
+    for (std::uint32_t id : {65535u, 65536u + 100u, 4294967295u}) EXPECT_EQ(lookup_symbology_by_id(id), std::nullopt);
 }
 
 struct ExpectedRow {
