@@ -15,6 +15,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/BitMatrixIO.h>
 #include <ZXing/MultiFormatWriter.h>
+#include <ZXing/ZXVersion.h>
 #include <dmtx.h>
 #include <qrencode.h>
 
@@ -237,6 +238,22 @@ Contender dmtx_contender(const Workload& workload, Operation operation) {
 }
 
 }  // namespace
+
+std::string contender_versions() {
+    std::string text = "orvantis ";
+    text += orvantis_version();
+    text += ", zxing-cpp ";
+    append_int(text, ZXING_VERSION_MAJOR);
+    text += '.';
+    append_int(text, ZXING_VERSION_MINOR);
+    text += '.';
+    append_int(text, ZXING_VERSION_PATCH);
+    text += ", libqrencode ";
+    text += QRcode_APIVersionString();
+    text += ", libdmtx ";
+    text += dmtxVersion();
+    return text;
+}
 
 std::vector<Contender> make_contenders(const Workload& workload, Operation operation) {
     std::vector<Contender> contenders{orvantis_contender(workload, operation)};

@@ -63,7 +63,7 @@ constexpr int OPERATION_WIDTH = 12;
 constexpr int TIME_WIDTH = 11;
 
 struct Settings {
-    TimingPlan plan{25, 4.0};
+    TimingPlan plan{201, 0.5};
     std::string filter;
     bool sizes = false;
 };
@@ -114,6 +114,7 @@ std::string cell(std::string_view text, int width, bool left = false) {
 void print_head(const Settings& settings) {
     std::printf("=== Orvantis against its peers: median us per operation of %d rounds, %s ms batches back to back ===\n",
                 settings.plan.rounds, fixed(settings.plan.batch_ms, 1).c_str());
+    std::printf("%s\n", contender_versions().c_str());
     std::string line = cell("Workload", NAME_WIDTH, true) + " | " + cell("Operation", OPERATION_WIDTH, true) + " | " +
                        cell("orvantis", TIME_WIDTH);
     for (std::string_view peer : PEERS) line += " | " + cell(peer, TIME_WIDTH);

@@ -38,6 +38,9 @@ enum class Operation { Encode, EncodeSvg };
 // Orvantis first, then every peer that supports the workload's symbology.
 std::vector<Contender> make_contenders(const Workload& workload, Operation operation);
 
+// The versions of Orvantis and of the peers this program runs, for the table's head.
+std::string contender_versions();
+
 struct TimingPlan {
     int rounds;
     double batch_ms;  // wall time of one contender's batch in one round
