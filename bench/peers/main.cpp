@@ -32,8 +32,9 @@ std::string text_payload(std::size_t length) {
 
 // Every payload is valid as it stands for every contender, check digits included.
 // Error-correction levels match Orvantis's default: QR M (zxing-cpp 4 of 8), PDF417
-// security level 2, Aztec 23 % (zxing-cpp 2 of 8, its nearest). Micro QR: Orvantis
-// picks M4-Q for twelve alphanumeric characters, which libqrencode is asked for.
+// security level 2. Aztec: Orvantis adds 23 %; zxing-cpp gets 2 of its 0..8 scale,
+// which is not stated in percent. Micro QR: Orvantis picks M4-Q for twelve
+// alphanumeric characters, which libqrencode is asked for. `--sizes` lists the symbols.
 std::vector<Workload> workloads() {
     using Z = ZxingFormat;
     using Q = QrencodePeer;
