@@ -4,11 +4,11 @@
 #include "core/stacked/codablock_f.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "core/families.h"
+#include "core/grid_budget.h"
 #include "core/linear/code128.h"
 
 namespace orvantis {
@@ -348,13 +348,12 @@ Result<Symbol> encode_codablock_f(std::string_view payload, const EncodeOptions&
 
     // Grid: a dark line above every row and below the last; each row `h` modules high.
     // The height is worked out in 64 bits: a row height near 2^32 must neither wrap
-    // (h + 1) nor the product on a 32-bit host; no writer draws above 2^31 - 1 modules.
+    // (h + 1) nor the product on a 32-bit host.
     const std::uint64_t h = std::max<std::uint32_t>(options.row_height, 1);
     const std::size_t width = 11 * (u + 4) + 13;
     const std::size_t row_count = rows.size();
     const std::uint64_t height = row_count * (h + 1) + 1;
-    if (height > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        internal_failure("module grid too large");
+    if (auto refused = check_grid_budget(width, height, "row_height", options.row_height)) return std::move(*refused);
     BitMatrix grid(width, static_cast<std::size_t>(height));
     const std::size_t wpr = grid.words_per_row;
     std::vector<std::uint64_t> dark_line(wpr, ~std::uint64_t{0});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/families.h"
+#include "core/grid_budget.h"
 #include "core/math/reed_solomon.h"
 
 namespace orvantis {
@@ -186,6 +187,9 @@ Result<Symbol> encode_pdf417(Symbology id, std::string_view payload, const Encod
 
     std::string label = lookup_symbology_info(id).name;
     label += " (" + std::to_string(columns) + 'x' + std::to_string(rows) + ", EC L" + std::to_string(security) + ')';
+    if (auto refused = check_grid_budget(grid.width, std::uint64_t{grid.height} * row_repeat(options), "row_height",
+                                         options.row_height))
+        return std::move(*refused);
     return stacked_symbol(id, scale_rows(grid, row_repeat(options)), payload, options, std::move(label), "]L0");
 }
 
@@ -222,6 +226,9 @@ Result<Symbol> encode_micro_pdf417(std::string_view payload, const EncodeOptions
 
     std::string label = "MicroPDF417 (" + std::to_string(v.columns) + 'x' + std::to_string(v.rows) +
                         ", EC=" + std::to_string(v.ec_codewords) + ')';
+    if (auto refused = check_grid_budget(grid.width, std::uint64_t{grid.height} * row_repeat(options), "row_height",
+                                         options.row_height))
+        return std::move(*refused);
     return stacked_symbol(Symbology::MicroPdf417, scale_rows(grid, row_repeat(options)), payload, options,
                           std::move(label), "]L3");
 }
