@@ -14,7 +14,6 @@
 #include "ffi/boundary.h"
 
 #ifdef _WIN32
-#define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif

@@ -14,10 +14,17 @@
 #define ROUNDS 5
 
 typedef void* (*EncodeFn)(uint32_t, const uint8_t*, size_t, const void*);
+typedef void* (*EncodeByNameFn)(const char*, const uint8_t*, size_t, const void*);
 typedef const char* (*LastErrorFn)(void);
 
 static EncodeFn encode;
+static EncodeByNameFn encode_by_name;
 static LastErrorFn last_error;
+
+/* An unknown name of 1 MiB: each thread's last error then holds more than 1 MiB, so
+ * texts that are never released show in the process's memory. */
+#define BIG_NAME_LEN (1u << 20)
+static char big_name[BIG_NAME_LEN + 1];
 static int failures = 0;
 
 #define CHECK(cond)                                                              \
@@ -35,8 +42,9 @@ static HMODULE load(const char* path) {
         return NULL;
     }
     encode = (EncodeFn)(void (*)(void))GetProcAddress(dll, "orvantis_encode");
+    encode_by_name = (EncodeByNameFn)(void (*)(void))GetProcAddress(dll, "orvantis_encode_by_name");
     last_error = (LastErrorFn)(void (*)(void))GetProcAddress(dll, "orvantis_last_error");
-    if (encode == NULL || last_error == NULL) {
+    if (encode == NULL || encode_by_name == NULL || last_error == NULL) {
         fprintf(stderr, "%s lacks the C interface\n", path);
         FreeLibrary(dll);
         return NULL;
@@ -50,12 +58,16 @@ typedef struct Hold {
     HANDLE release;
 } Hold;
 
-/* Leaves a message long enough to live on the heap, reads it back, and ends. */
+/* Leaves a message on the heap, reads it back, replaces it by a large one, and ends. */
 static DWORD WINAPI leave_error(LPVOID arg) {
     const Hold* hold = (const Hold*)arg;
+    const char* text;
     CHECK(strcmp(last_error(), "") == 0);
     CHECK(encode(99, (const uint8_t*)"x", 1, NULL) == NULL);
     CHECK(strcmp(last_error(), "Unsupported symbology ID: 99") == 0);
+    CHECK(encode_by_name(big_name, (const uint8_t*)"x", 1, NULL) == NULL);
+    text = last_error();
+    CHECK(strlen(text) == BIG_NAME_LEN + 26 && strncmp(text, "Unknown symbology name: 'xx", 27) == 0);
     if (hold != NULL) {
         ReleaseSemaphore(hold->ready, 1, NULL);
         WaitForSingleObject(hold->release, INFINITE);
@@ -80,22 +92,41 @@ static void join_threads(HANDLE* threads) {
     }
 }
 
+/* Committed private memory of the process, summed over its address space. */
+static size_t private_bytes(void) {
+    MEMORY_BASIC_INFORMATION region;
+    const char* address = NULL;
+    size_t bytes = 0;
+    while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
+        address = (const char*)region.BaseAddress + region.RegionSize;
+        if (address <= (const char*)region.BaseAddress) break;
+    }
+    return bytes;
+}
+
 int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : "liborvantis.dll";
     HANDLE threads[THREADS];
     Hold hold;
     HMODULE dll;
     int round;
+    size_t settled;
 
+    memset(big_name, 'x', BIG_NAME_LEN);
     dll = load(path);
     if (dll == NULL) return 2;
 
-    /* Threads that end while the DLL stays loaded, several rounds so that a text
-     * released twice or kept after its thread would pile up. */
+    /* Threads that end while the DLL stays loaded. After the first round the heap has
+     * grown to what one round needs; texts kept after their threads would add 20 MiB
+     * a round. */
+    settled = 0;
     for (round = 0; round < ROUNDS; ++round) {
         run_threads(NULL, threads);
         join_threads(threads);
+        if (round == 0) settled = private_bytes();
     }
+    CHECK(private_bytes() < settled + (size_t)THREADS * BIG_NAME_LEN);
     CHECK(strcmp(last_error(), "") == 0);
 
     /* Threads that still hold their texts when the DLL is unloaded, and end after it. */
