@@ -5,7 +5,12 @@
  * listing and the version. Builds for different targets must print the same text;
  * the test script compares the x86-64 output with the 32-bit x86 and Windows ones.
  *
- * Nothing here formats a float: the output must not depend on the host's C library. */
+ * Nothing here formats a float: the output must not depend on the host's C library.
+ *
+ * Usage: output_digest [SHARD COUNT]
+ * With a shard, only every COUNT-th symbology of the listing is covered, starting at
+ * SHARD, so that COUNT processes share the work; shard 0 also covers the listing, the
+ * version and the calls with null or unknown arguments. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -273,22 +278,29 @@ static void cover_edges(void) {
     }
 }
 
-int main(void) {
+int main(int argc, char** argv) {
     OrvantisBuffer listing = orvantis_list_symbologies_json();
+    const unsigned long shard = argc > 2 ? strtoul(argv[1], NULL, 10) : 0;
+    const unsigned long shards = argc > 2 ? strtoul(argv[2], NULL, 10) : 1;
+    unsigned long position = 0;
     const char* cursor;
     char* json;
     unsigned symbologies = 0;
 
-    printf("version %s\n", orvantis_version());
-    printf("count %lu\n", (unsigned long)orvantis_symbology_count());
-    if (listing.status != 0) return 1;
+    if (listing.status != 0 || shards == 0) return 1;
     json = malloc(listing.len + 1);
     if (json == NULL) return 1;
     memcpy(json, listing.data, listing.len);
     json[listing.len] = '\0';
-    strcpy(context, "listing");
-    report_buffer("json", listing);
-    printf("%s\n", json);
+    if (shard == 0) {
+        printf("version %s\n", orvantis_version());
+        printf("count %lu\n", (unsigned long)orvantis_symbology_count());
+        strcpy(context, "listing");
+        report_buffer("json", listing);
+        printf("%s\n", json);
+    } else {
+        orvantis_free_buffer(listing);
+    }
 
     memset(long_digits, '0', sizeof long_digits - 1);
     {
@@ -301,6 +313,7 @@ int main(void) {
         const uint32_t id = (uint32_t)strtoul(cursor + 5, NULL, 10);
         const char* code = strstr(cursor, "\"code\":\"");
         size_t i;
+        if (position++ % shards != shard) continue;
         ++symbologies;
         for (i = 0; i < PAYLOAD_COUNT; ++i) cover(id, (int)i, PAYLOADS[i].bytes, payload_length(&PAYLOADS[i]), 0);
         cover(id, (int)PAYLOAD_COUNT, long_digits, sizeof long_digits - 1, 1);
@@ -319,9 +332,9 @@ int main(void) {
         }
     }
     free(json);
-    cover_edges();
+    if (shard == 0) cover_edges();
 
-    printf("compared: %u symbologies, %lu payloads, %lu encodes (%lu refused), %lu renders, %lu audits\n",
-           symbologies, (unsigned long)PAYLOAD_COUNT + 1, encodes, refusals, renders, audits);
+    printf("compared: symbologies=%u payloads=%lu encodes=%lu refused=%lu renders=%lu audits=%lu\n", symbologies,
+           (unsigned long)PAYLOAD_COUNT + 1, encodes, refusals, renders, audits);
     return 0;
 }
