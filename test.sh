@@ -2,8 +2,9 @@
 # Sets up a fresh Debian 12 machine, builds Orvantis twice (warnings as errors, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole test suite
 # on both builds, runs the concurrency tests under ThreadSanitizer, then builds the two
-# release targets, the 32-bit x86 shared object
-# (run against the x86-64 build) and the Windows x86-64 DLL (its exports checked).
+# other targets, the 32-bit x86 shared object and the Windows x86-64 DLL, runs a C host
+# of the library on each (under qemu-i386 where the kernel runs no 32-bit programs, and
+# under wine) against the x86-64 build, and installs the library for C hosts.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,7 +24,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
-  g++-multilib g++-mingw-w64-x86-64-posix
+  g++-multilib g++-mingw-w64-x86-64-posix wine64 qemu-user
 )
 if [ "$(id -u)" = 0 ]; then
   missing=()
@@ -112,7 +113,12 @@ cc -m32 -std=c99 -Wall -Wextra -Werror -pedantic -Iinclude tests/ffi/c_host.c -L
 cc -m32 "${digest_flags[@]}" -Lbuild/i686 -lorvantis -Wl,-rpath,"$PWD/build/i686" -o build/i686/output_digest
 run_digest build/i686/digest "${run32[@]}" build/i686/output_digest
 same_digest build/release/digest build/i686/digest
-tests/targets/compare_cli.sh build/release/orvantis-cli "${run32[@]}" build/i686/orvantis-cli
+# The program: its own parts (arguments, audit summary, output) on every symbology. The
+# digest above has compared every writer of the same core already, so under emulation,
+# where each start costs a quarter second, one format is enough.
+cli_formats="svg png pdf eps zpl"
+[ ${#run32[@]} -eq 0 ] || cli_formats=eps
+CLI_FORMATS=$cli_formats tests/targets/compare_cli.sh build/release/orvantis-cli "${run32[@]}" build/i686/orvantis-cli
 
 echo "== Windows x86-64 DLL (cross-built), run under wine"
 cmake --preset win64

@@ -3,8 +3,10 @@
 # and requires byte-identical output, diagnostics and exit status for every symbology.
 # Usage: compare_cli.sh REFERENCE OTHER...  (OTHER may start with a runner, such as an
 # emulator for programs the kernel does not run itself). Symbologies are compared in
-# parallel, as many at once as there are processors.
+# parallel, as many at once as there are processors. CLI_FORMATS narrows the formats
+# (default: all five).
 set -u
+read -r -a formats <<<"${CLI_FORMATS:-svg png pdf eps zpl}"
 reference=$1
 shift
 other=("$@")
@@ -41,7 +43,7 @@ compare_symbology() {
   local dir="$work/run.$id"
   mkdir "$dir"
   for payload in "${payloads[@]}"; do
-    for format in svg png pdf eps zpl; do
+    for format in "${formats[@]}"; do
       compare_one "$id" "$payload" "$format" "$dir"
       checked=$((checked + 1))
     done
