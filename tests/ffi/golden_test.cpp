@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -445,19 +446,28 @@ TEST(Golden, EveryOutputMatchesTheRecordedFile) {
 
     const std::vector<std::string> expected = read_lines(ORVANTIS_GOLDEN_PATH);
     ASSERT_FALSE(expected.empty()) << "missing golden file " << ORVANTIS_GOLDEN_PATH;
+    // Lines are matched by case (id, options, payload), so an added or dropped case
+    // shows as itself instead of shifting every line after it.
+    std::map<std::string, std::string> expected_by_case;
+    for (const std::string& e : expected) expected_by_case[case_key(e)] = e;
     std::ostringstream report;
     std::size_t differences = 0;
-    for (std::size_t i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        const std::string a = i < actual.size() ? actual[i] : "(none)";
-        const std::string e = i < expected.size() ? expected[i] : "(none)";
-        if (a == e) continue;
-        if (++differences <= 20) {
-            report << "line " << i + 1 << " " << (case_key(e) == case_key(a) ? "" : "(cases out of step) ") << "\n  expected: " << e
-                   << "\n  actual:   " << a << "\n";
+    auto note = [&](const std::string& what, const std::string& e, const std::string& a) {
+        if (++differences > 20) return;
+        report << what << "\n  expected: " << e << "\n  actual:   " << a << "\n";
+    };
+    for (const std::string& a : actual) {
+        const auto it = expected_by_case.find(case_key(a));
+        if (it == expected_by_case.end()) {
+            note("new case", "(none)", a);
+            continue;
         }
+        if (it->second != a) note("moved", it->second, a);
+        expected_by_case.erase(it);
     }
-    EXPECT_EQ(differences, 0u) << "outputs moved (first 20 of " << differences << " lines; columns: id, options, "
-                               << "payload, result, hash, per-output tags):\n"
+    for (const auto& [key, e] : expected_by_case) note("case gone", e, "(none)");
+    EXPECT_EQ(differences, 0u) << "outputs moved (first 20 of " << differences << "; columns: id, options, payload, "
+                               << "result, hash, per-output tags):\n"
                                << report.str();
 }
 
