@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Orvantis twice (warnings as errors, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole test suite
-# on both builds, runs the concurrency tests under ThreadSanitizer, then builds the two
-# other targets, the 32-bit x86 shared object and the Windows x86-64 DLL, runs a C host
-# of the library on each (under qemu-i386 where the kernel runs no 32-bit programs, and
-# under wine) against the x86-64 build, and installs the library for C hosts.
+# on both builds, fuzzes the C interface for a bounded time with libFuzzer, runs the
+# concurrency tests under ThreadSanitizer, then builds the two other targets, the 32-bit
+# x86 shared object and the Windows x86-64 DLL, runs a C host of the library on each
+# (under qemu-i386 where the kernel runs no 32-bit programs, and under wine) against the
+# x86-64 build, and installs the library for C hosts.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,6 +26,7 @@ PACKAGES=(
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
   g++-multilib g++-mingw-w64-x86-64-posix wine64 qemu-user
+  clang libclang-rt-dev
 )
 if [ "$(id -u)" = 0 ]; then
   missing=()
@@ -59,6 +61,20 @@ cmake --preset sanitize
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizers)"
+# The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash, a
+# sanitizer report, a leak, a broken invariant, an input slower than the timeout or a
+# process above the memory limit (which the size budgets keep out of reach) fails the run.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON \
+  -DORVANTIS_BUILD_TESTS=OFF -DORVANTIS_FUZZ=ON
+cmake --build build/fuzz -j "$jobs" --target orvantis_fuzz
+fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=30 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
+rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"${fuzz[@]}" -runs=0 tests/fuzz/corpus
+"${fuzz[@]}" -max_total_time=90 -print_final_stats=1 build/fuzz/corpus tests/fuzz/corpus
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== thread sanitizer build: concurrent encoding, the batch encoder, the C interface's per-thread state"
 cmake --preset tsan
