@@ -302,7 +302,6 @@ int main(int argc, char** argv) {
         orvantis_free_buffer(listing);
     }
 
-    memset(long_digits, '0', sizeof long_digits - 1);
     {
         size_t i;
         for (i = 0; i < sizeof long_digits - 1; ++i) long_digits[i] = (char)('0' + (i * 7 + 3) % 10);
