@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "core/catalogue.h"
@@ -85,10 +86,10 @@ public:
     }
 
 private:
-    std::uint8_t selector(std::size_t i) const { return byte(2 + 5 * i) % 4; }
+    std::uint8_t selector(std::size_t i) const { return byte(3 + 5 * i) % 4; }
     std::uint32_t raw_value(std::size_t i) const {
         std::uint32_t raw = 0;
-        for (std::size_t k = 0; k < 4; ++k) raw |= std::uint32_t{byte(2 + 5 * i + 1 + k)} << (8 * k);
+        for (std::size_t k = 0; k < 4; ++k) raw |= std::uint32_t{byte(3 + 5 * i + 1 + k)} << (8 * k);
         return raw;
     }
 
@@ -112,15 +113,16 @@ struct FuzzInput {
 FuzzInput read_input(const std::uint8_t* data, std::size_t size) {
     const Reader in(data, size);
     FuzzInput f;
-    const std::uint8_t pick = in.byte(0);
-    if (pick < 3 * SYMBOLOGY_COUNT) {
-        const SymbologyInfo& row = SYMBOLOGIES[pick % SYMBOLOGY_COUNT];
+    const std::uint32_t pick = in.byte(0) | std::uint32_t{in.byte(1)} << 8;
+    if (pick >= 0xFF00) {
+        f.id = pick - 0xFF00;
+    } else {
+        const std::optional<Symbology> known = lookup_symbology_by_id(pick);
+        const SymbologyInfo& row = known ? lookup_symbology_info(*known) : SYMBOLOGIES[pick % SYMBOLOGY_COUNT];
         f.id = symbology_id(row.id);
         f.name = row.code;
-    } else {
-        f.id = pick;
     }
-    const std::uint8_t flags = in.byte(1);
+    const std::uint8_t flags = in.byte(2);
     f.with_options = flags & WithOptions;
     f.by_name = (flags & ByName) && f.name != nullptr;
     f.options.ecc_level = static_cast<std::uint8_t>(in.number(0));
