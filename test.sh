@@ -65,8 +65,7 @@ echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizer
 # The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash, a
 # sanitizer report, a leak, a broken invariant, an input slower than the timeout or a
 # process above the memory limit (which the size budgets keep out of reach) fails the run.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON \
-  -DORVANTIS_BUILD_TESTS=OFF -DORVANTIS_FUZZ=ON
+cmake --preset fuzz
 cmake --build build/fuzz -j "$jobs" --target orvantis_fuzz
 fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=30 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
 rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus
