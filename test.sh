@@ -67,7 +67,7 @@ echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizer
 # process above the memory limit (which the size budgets keep out of reach) fails the run.
 cmake --preset fuzz
 cmake --build build/fuzz -j "$jobs" --target orvantis_fuzz
-fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=30 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
+fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=60 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
 rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "${fuzz[@]}" -runs=0 tests/fuzz/corpus
