@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -27,8 +26,8 @@ constexpr std::uint64_t REFUSED_RASTER_BYTES = std::uint64_t{2} << 30;
 // Values that sit on a boundary of some reading: the C defaults, the 8/16/31/32-bit
 // edges, the module budget and values just past it.
 constexpr std::array<std::uint32_t, 18> EXTREMES = {
-    0,          1,          2,          3,          4,          5,          255,        256,        65535,
-    65536,      1u << 22,   1u << 24,   1u << 28,   0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 40000000,
+    0,     1,        2,        3,        4,          5,          255,        256,        65535,
+    65536, 1u << 22, 1u << 24, 1u << 28, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 40000000,
 };
 
 constexpr std::array<float, 14> EXTREME_POINTS = {
@@ -161,8 +160,8 @@ struct Rendered {
 };
 
 enum Call { Svg, Png, Pdf, Eps, Zpl, Escpos, Grayscale, Mono, CALL_COUNT };
-constexpr std::array<const char*, CALL_COUNT> CALL_NAMES = {"svg", "png", "pdf", "eps", "zpl", "escpos",
-                                                            "grayscale", "1bit"};
+constexpr std::array<const char*, CALL_COUNT> CALL_NAMES = {"svg", "png",    "pdf",       "eps",
+                                                            "zpl", "escpos", "grayscale", "1bit"};
 
 struct Outcome {
     std::array<Rendered, CALL_COUNT> renders{};
@@ -236,17 +235,16 @@ void check_sizes(const Outcome& o, std::uint32_t width, std::uint32_t height, st
         const Rendered& r = o.renders[c];
         if (!succeeded(r)) continue;
         const bool whole = r.width % px == 0 && r.height % px == 0 && r.width / px >= width && r.height / px >= height;
-        check.expect(whole && r.width / px - width == r.height / px - height &&
-                         (r.width / px - width) % 2 == 0,
+        check.expect(whole && r.width / px - width == r.height / px - height && (r.width / px - width) % 2 == 0,
                      CALL_NAMES[c], "pixel size is not module_px times the symbol with its quiet zone");
     }
     if (succeeded(gray))
         check.expect(gray.stride == gray.width && gray.len == std::size_t{gray.width} * gray.height, "grayscale",
                      "length is not width times height");
     if (succeeded(mono))
-        check.expect(mono.stride == (std::uint64_t{mono.width} + 7) / 8 &&
-                         mono.len == std::size_t{mono.stride} * mono.height,
-                     "1bit", "length is not stride times height");
+        check.expect(
+            mono.stride == (std::uint64_t{mono.width} + 7) / 8 && mono.len == std::size_t{mono.stride} * mono.height,
+            "1bit", "length is not stride times height");
     if (succeeded(png)) {
         check.expect(png.stride == png.width, "png", "stride is not the width");
         // Stored deflate blocks: the raw rows, 5 bytes a block and 63 bytes of framing.
@@ -256,7 +254,8 @@ void check_sizes(const Outcome& o, std::uint32_t width, std::uint32_t height, st
     for (Call c : {Png, Mono}) {
         const Rendered& r = o.renders[c];
         if (succeeded(r) && succeeded(gray))
-            check.expect(r.width == gray.width && r.height == gray.height, CALL_NAMES[c], "size differs from grayscale");
+            check.expect(r.width == gray.width && r.height == gray.height, CALL_NAMES[c],
+                         "size differs from grayscale");
     }
     // ESC/POS: an 8-byte command header for every band of up to 65535 rows, then the rows.
     if (succeeded(o.renders[Escpos]) && succeeded(mono)) {
@@ -289,8 +288,14 @@ Outcome render_and_audit(const FuzzInput& f, const OrvantisHandle* h, Checker& c
         check.expect(std::string_view("ABCDF").find(static_cast<char>(report.grade)) != std::string_view::npos &&
                          report.grade != 0,
                      "audit", "grade is not one of A-F");
-        o.audit = {report.grade,          bits(report.score),    report.quiet_zone_ok,    bits(report.x_dimension_mm),
-                   bits(report.x_dimension_mil), bits(report.width_mm), bits(report.height_mm), bits(report.dark_ratio)};
+        o.audit = {report.grade,
+                   bits(report.score),
+                   report.quiet_zone_ok,
+                   bits(report.x_dimension_mm),
+                   bits(report.x_dimension_mil),
+                   bits(report.width_mm),
+                   bits(report.height_mm),
+                   bits(report.dark_ratio)};
     }
     return o;
 }
