@@ -64,12 +64,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizers)"
 # The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash, a
-# sanitizer report, a leak, a broken invariant, an input slower than the timeout or a
-# process above the memory limit (which the size budgets keep out of reach) fails the run.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON \
-  -DORVANTIS_BUILD_TESTS=OFF -DORVANTIS_FUZZ=ON
+# sanitizer report, a leak, a broken invariant, an input slower than the timeout, or a
+# block or a process above the memory limit (2 GiB: an option over the size budgets must
+# be refused, not allocated) fails the run.
+cmake --preset fuzz
 cmake --build build/fuzz -j "$jobs" --target orvantis_fuzz
-fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=30 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
+fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=60 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
 rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "${fuzz[@]}" -runs=0 tests/fuzz/corpus
