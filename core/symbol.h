@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/error.h"
 
 namespace orvantis {
 
@@ -172,10 +173,11 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor);
 
 // The linear symbol of one row: the row repeated over the bar height, with bearers
 // when asked for and always for ITF-14. The module bytes form packs them first.
-Symbol build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
-                           const EncodeOptions& options);
-Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string&& human_readable,
-                           const EncodeOptions& options);
+// Fails with InvalidOption when the bar height makes a grid over the module budget.
+Result<Symbol> build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
+                                   const EncodeOptions& options);
+Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
+                                   std::string&& human_readable, const EncodeOptions& options);
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
                                const EncodeOptions& options);
 
