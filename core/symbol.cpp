@@ -200,17 +200,11 @@ Result<Symbol> build_linear_symbol(Symbology symbology, const ModuleRow& row, st
     if (auto refused = check_grid_budget(row.width(), grid_rows,
                                          options.bar_height ? "bar_height" : "default bar_height", bar_rows))
         return std::move(*refused);
-    // Built in place, field by field in declared order: no member is moved twice.
-    return Symbol{
-        symbology,
-        SymbologyKind::Linear,
-        build_bar_grid(row.words(), row.width(), bar_rows, bearers),
-        options.quiet_zone.value_or(info.quiet_zone),
-        std::move(human_readable),
-        counted_label("1D (", row.width(), " modules)"),
-        info.iso15424,
-        std::nullopt,
-    };
+    // Built in place inside the result, field by field in declared order.
+    return Result<Symbol>(std::in_place, symbology, SymbologyKind::Linear,
+                          build_bar_grid(row.words(), row.width(), bar_rows, bearers),
+                          options.quiet_zone.value_or(info.quiet_zone), std::move(human_readable),
+                          counted_label("1D (", row.width(), " modules)"), info.iso15424, std::nullopt);
 }
 
 Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
