@@ -98,7 +98,8 @@ template <std::size_t N>
 void store_rows(std::uint64_t* block, std::size_t count, const std::uint64_t* row) {
     std::array<std::uint64_t, N> words;
     std::copy_n(row, N, words.begin());
-    for (std::size_t y = 0; y < count; ++y) std::memcpy(block + y * N, words.data(), sizeof words);
+    for (std::size_t y = 0; y < count; ++y, block += N)
+        for (std::size_t i = 0; i < N; ++i) block[i] = words[i];
 }
 
 // Fills `count` rows from `first` on with copies of one row of words. Rows of up to
