@@ -142,17 +142,48 @@ void append_code39_char(ModuleRow& row, std::size_t value, bool gap) {
     row.append_bits(character.bits, character.count + (gap ? 1 : 0));
 }
 
-// AIM USS-93 check value: weights 1..max_weight from the rightmost value, repeating.
-std::uint8_t code93_check(const std::vector<std::uint8_t>& values, std::size_t max_weight) {
-    std::size_t sum = 0;
-    const std::size_t n = values.size();
-    for (std::size_t i = 0; i < n; ++i) sum += values[n - 1 - i] * (i % max_weight + 1);
-    return static_cast<std::uint8_t>(sum % 47);
+// The Code 93 values of one ASCII byte, written to `out`: its own value, or a shift
+// and a letter (Full ASCII). Returns how many (1 or 2).
+std::size_t code93_values(unsigned char byte, std::uint8_t out[2]) {
+    if (byte == '%') {
+        out[0] = 42;
+        return 1;
+    }
+    if (is_code39_no_percent_char(byte)) {
+        out[0] = static_cast<std::uint8_t>(CODE39_VALUES_NO_PERCENT[byte - 32]);
+        return 1;
+    }
+    const std::array<char, 2>& pair = FULL_ASCII[byte];
+    out[0] = code93_shift_value(pair[0]);
+    out[1] = static_cast<std::uint8_t>(pair[1] - 'A' + 10);
+    return 2;
 }
 
+// AIM USS-93 check value, fed the values left to right: weights 1..max_weight repeating
+// from the rightmost of `count` values, so the first weighs ((count - 1) mod max_weight) + 1
+// and each next one a step less, max_weight again after 1.
+class Code93Check {
+public:
+    Code93Check(std::size_t max_weight, std::size_t count)
+        : max_weight_(max_weight), weight_((count - 1) % max_weight + 1) {}
+    void add(std::uint8_t value) {
+        sum_ += value * weight_;
+        weight_ = weight_ == 1 ? max_weight_ : weight_ - 1;
+    }
+    std::uint8_t value() const { return static_cast<std::uint8_t>(sum_ % 47); }
+
+private:
+    std::size_t max_weight_;
+    std::size_t weight_;
+    std::size_t sum_ = 0;
+};
+
+// Two passes over the payload, so no list of values is kept: the first checks the bytes
+// and counts the values, which fixes the check weights; the second draws each value and
+// feeds both checks. C covers the data values, K the data values and C.
 Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& options) {
-    std::vector<std::uint8_t> values;
-    values.reserve(2 * payload.size() + 2);
+    std::size_t count = 0;
+    std::uint8_t values[2];
     for (std::size_t i = 0; i < payload.size(); ++i) {
         const auto byte = static_cast<unsigned char>(payload[i]);
         if (byte >= 0x80) {
@@ -160,22 +191,25 @@ Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& opti
             std::size_t pos = i;
             return EncodeError::invalid_character("Code 93", next_utf8(payload, pos), i);
         }
-        if (byte == '%') {
-            values.push_back(42);
-        } else if (is_code39_no_percent_char(byte)) {
-            values.push_back(static_cast<std::uint8_t>(CODE39_VALUES_NO_PERCENT[byte - 32]));
-        } else {
-            const std::array<char, 2>& pair = FULL_ASCII[byte];
-            values.push_back(code93_shift_value(pair[0]));
-            values.push_back(static_cast<std::uint8_t>(pair[1] - 'A' + 10));
-        }
+        count += code93_values(byte, values);
     }
-    values.push_back(code93_check(values, 20));  // C
-    values.push_back(code93_check(values, 15));  // K
 
+    Code93Check c(20, count), k(15, count + 1);
     ModuleRow row;
     row.append(CODE93_MODULES[CODE93_START_STOP]);
-    for (std::uint8_t v : values) row.append(CODE93_MODULES[v]);
+    auto draw = [&](std::uint8_t value) {
+        c.add(value);
+        k.add(value);
+        row.append(CODE93_MODULES[value]);
+    };
+    for (char ch : payload) {
+        const std::size_t n = code93_values(static_cast<unsigned char>(ch), values);
+        for (std::size_t v = 0; v < n; ++v) draw(values[v]);
+    }
+    const std::uint8_t c_value = c.value();
+    row.append(CODE93_MODULES[c_value]);
+    k.add(c_value);
+    row.append(CODE93_MODULES[k.value()]);
     row.append(CODE93_MODULES[CODE93_START_STOP]);
     row.append_bits(1, 1);  // termination bar
     return build_linear_symbol(Symbology::Code93, row, std::string(payload), options);
