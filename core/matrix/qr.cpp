@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 
 #include "core/math/reed_solomon.h"
 
@@ -220,12 +218,11 @@ std::uint32_t score_without_popcnt(const BitMatrix& grid) { return score_any_wid
 
 [[gnu::target("popcnt")]] std::uint32_t score_with_popcnt(const BitMatrix& grid) { return score_any_width<true>(grid); }
 
+// The processor is asked on every call (a load and a test once the run-time library has
+// filled its model at start-up): a flag cached in a local static would take a guard.
 std::uint32_t score_penalty(const BitMatrix& grid) {
-    static const bool has_popcnt = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return has_popcnt ? score_with_popcnt(grid) : score_without_popcnt(grid);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") ? score_with_popcnt(grid) : score_without_popcnt(grid);
 }
 #else
 std::uint32_t score_penalty(const BitMatrix& grid) { return score_any_width<true>(grid); }
@@ -348,7 +345,7 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
     if (data_total != short_data * blocks + long_blocks) internal_failure("QR data codewords do not fill the blocks");
 
     std::vector<std::uint8_t> sequence(total);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, ec, 0);
+    const RsBlockEncoder encoder = QR_BLOCK_ENCODERS[ec];
     std::size_t offset = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         const bool is_long = b >= blocks - long_blocks;
@@ -480,13 +477,14 @@ unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, 
 }
 
 // The function patterns of one version with format areas reserved (level L, mask 0 in
-// them), and the map of the data modules: every symbol of the version starts from a copy.
+// them), and the map of the data modules: drawn for each symbol, which starts from it.
 struct QrFunctionTemplate {
     QrGrid grid;
     std::vector<std::uint64_t> data_modules;  // not a function module, inside the row
 };
 
 QrFunctionTemplate build_function_template(unsigned version) {
+    if (version < 1 || version > 40) internal_failure("QR version out of range");
     const std::size_t size = 4 * version + 17;
     QrFunctionTemplate t{{BitMatrix(size, size), BitMatrix(size, size)}, {}};
     QrGrid& g = t.grid;
@@ -510,23 +508,12 @@ QrFunctionTemplate build_function_template(unsigned version) {
     return t;
 }
 
-// Built on first use per version and then only read, by any thread (at most 40, 13 KiB for version 40).
-const QrFunctionTemplate& function_template(unsigned version) {
-    static std::array<std::once_flag, 40> once;
-    static std::array<std::unique_ptr<const QrFunctionTemplate>, 40> templates;
-    if (version < 1 || version > 40) internal_failure("QR version out of range");
-    std::call_once(once[version - 1], [version] {
-        templates[version - 1] = std::make_unique<const QrFunctionTemplate>(build_function_template(version));
-    });
-    return *templates[version - 1];
-}
-
 }  // namespace
 
 const std::array<std::uint8_t, 59> QR_ALNUM_VALUES = build_alnum_values();
 
 // clang-format off
-const std::array<std::array<std::uint8_t, 40>, 4> QR_EC_CODEWORDS_PER_BLOCK = {{
+constexpr std::array<std::array<std::uint8_t, 40>, 4> QR_EC_CODEWORDS_PER_BLOCK = {{
     {7, 10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
      28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
     {10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
@@ -548,6 +535,11 @@ const std::array<std::array<std::uint8_t, 40>, 4> QR_NUM_EC_BLOCKS = {{
      25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
 }};
 // clang-format on
+
+constexpr QrBlockEncoders QR_BLOCK_ENCODERS(GF256_11D, 0);
+static_assert(std::ranges::all_of(QR_EC_CODEWORDS_PER_BLOCK, [](const auto& by_version) {
+    return std::ranges::all_of(by_version, [](std::uint8_t n) { return QrBlockEncoders::contains(n); });
+}));
 
 bool is_qr_alnum(std::uint8_t byte) { return byte >= 32 && byte <= 90 && QR_ALNUM_VALUES[byte - 32] != 0xFF; }
 
@@ -671,7 +663,7 @@ void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsign
 }
 
 QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
-    QrGrid g = function_template(version).grid;
+    QrGrid g = std::move(build_function_template(version).grid);
     place_format_bits(g.modules, nullptr, qr_format_word(level, 0));
     return g;
 }
@@ -717,10 +709,10 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
     append_qr_data_bits(stream, mode, data);
     const std::vector<std::uint8_t> codewords = stream.finish(data_codewords, 4);
 
-    // Placement and masking read the data-module map, so only the modules are copied; the
-    // format areas are written for each mask tried and finally for the one chosen.
-    const QrFunctionTemplate& function = function_template(version);
-    BitMatrix modules = function.grid.modules;
+    // Placement and masking read the data-module map; the format areas are written for each
+    // mask tried and finally for the one chosen.
+    QrFunctionTemplate function = build_function_template(version);
+    BitMatrix modules = std::move(function.grid.modules);
     place_codewords(modules, function.data_modules.data(), add_ec_and_interleave(codewords, version, level));
     const unsigned mask = apply_best_mask(modules, function.data_modules.data(), level);
     place_format_bits(modules, nullptr, qr_format_word(level, mask));
