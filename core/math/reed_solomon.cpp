@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <utility>
 
 namespace orvantis {
@@ -119,49 +120,72 @@ void encode_block(const std::uint64_t* rows, std::size_t n, const Sym* data, std
 
 // Long division in place for the fields above 256 elements and the long blocks: the dividend
 // holds the data, then room for the remainder rounded up to whole vectors; each step cancels
-// word i against f * g(x) placed under it, XORing one row per 4-bit digit of f (the rows of
-// digit d hold (v << 4d) * g(x) for its values v) into the next words, eight to a vector
-// instruction. The rows are built for the call: 2 * stride bytes each, 16 a digit.
+// word i against f * g(x) placed under it, XORing one row per digit of f into the next words,
+// eight to a vector instruction. f splits into digits of at most 6 bits (two for GF(4096)),
+// and the rows of digit d hold (v << d * digit_bits) * g(x) for its values v. The rows are
+// built for the call: 2 * stride bytes each, at most 64 a digit (86 KiB for GF(4096) with
+// 330 checks; fields above GF(4096), which no symbology uses, take 4-bit digits and at most
+// 8 MiB); the single bits' rows come each from the one before times alpha, the others by
+// linearity.
 class LongDivision {
 public:
     LongDivision(GaloisFieldRef field, const std::uint16_t* g, std::size_t n);
     std::vector<std::uint16_t> encode(std::span<const std::uint16_t> data) const;
 
 private:
+    std::uint16_t* row(unsigned digit, std::size_t value) const {
+        return rows_.get() + ((std::size_t{digit} << digit_bits_) + value) * stride_;
+    }
+
     std::size_t n_;
     std::size_t stride_;  // n rounded up to whole vectors; the rows' padding is 0
     unsigned digits_;
-    std::vector<std::uint16_t> rows_;  // row v of digit d at (16 * d + v) * stride_
+    unsigned digit_bits_;
+    std::unique_ptr<std::uint16_t[]> rows_;
 };
 
 LongDivision::LongDivision(GaloisFieldRef field, const std::uint16_t* g, std::size_t n)
     : n_(n), stride_((n + 7) / 8 * 8) {
     const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
-    digits_ = (m + 3) / 4;
-    const std::size_t last_rows = std::size_t{1} << (m - 4 * (digits_ - 1));
-    rows_.assign((16 * (digits_ - 1) + last_rows) * stride_, 0);
-    for (unsigned bit = 0; bit < m; ++bit) {
-        std::uint16_t* row = rows_.data() + (16 * (bit / 4) + (1u << (bit % 4))) * stride_;
-        for (std::size_t j = 0; j < n; ++j) row[j] = g[j + 1] == 0 ? 0 : field.exp[field.log[g[j + 1]] + bit];
+    digits_ = m <= 12 ? (m + 5) / 6 : (m + 3) / 4;
+    digit_bits_ = (m + digits_ - 1) / digits_;
+    rows_ = std::make_unique_for_overwrite<std::uint16_t[]>((std::size_t{digits_} << digit_bits_) * stride_);
+
+    std::uint16_t* previous = row(0, 1);
+    for (std::size_t j = 0; j < stride_; ++j) previous[j] = j < n ? g[j + 1] : 0;
+    const unsigned below_top = (field.size - 1) >> 1;
+    const unsigned reduction = field.exp[m];
+    for (unsigned bit = 1; bit < m; ++bit) {
+        std::uint16_t* next = row(bit / digit_bits_, std::size_t{1} << (bit % digit_bits_));
+        for (std::size_t j = 0; j < stride_; ++j) {
+            const unsigned x = previous[j];
+            next[j] = static_cast<std::uint16_t>(((x & below_top) << 1) ^ ((0u - (x >> (m - 1))) & reduction));
+        }
+        previous = next;
     }
     for (unsigned d = 0; d < digits_; ++d) {
-        const std::size_t values = d + 1 < digits_ ? 16 : last_rows;
-        std::uint16_t* table = rows_.data() + 16 * d * stride_;
-        for (std::size_t v = 3; v < values; ++v) {
-            const std::size_t low = v & (0 - v);
-            if (low == v) continue;
-            for (std::size_t j = 0; j < stride_; ++j)
-                table[v * stride_ + j] = table[low * stride_ + j] ^ table[(v ^ low) * stride_ + j];
+        std::fill(row(d, 0), row(d, 0) + stride_, std::uint16_t{0});
+        const unsigned bits = std::min(digit_bits_, m - d * digit_bits_);
+        for (std::size_t top = 2; top < (std::size_t{1} << bits); top *= 2) {
+            const std::uint16_t* single = row(d, top);
+            for (std::size_t v = 1; v < top; ++v) {
+                const std::uint16_t* low = row(d, v);
+                std::uint16_t* out = row(d, top + v);
+                for (std::size_t j = 0; j < stride_; ++j) out[j] = single[j] ^ low[j];
+            }
         }
     }
 }
 
 template <unsigned Digits>
-void divide_by_rows(const std::uint16_t* rows, std::size_t stride, std::uint16_t* dividend, std::size_t count) {
+void divide_by_rows(const std::uint16_t* rows, std::size_t stride, unsigned digit_bits, std::uint16_t* dividend,
+                    std::size_t count) {
+    const unsigned digit_mask = (1u << digit_bits) - 1;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned f = dividend[i];
         const std::uint16_t* row[Digits];
-        for (unsigned d = 0; d < Digits; ++d) row[d] = rows + (16 * d + ((f >> (4 * d)) & 15u)) * stride;
+        for (unsigned d = 0; d < Digits; ++d)
+            row[d] = rows + ((std::size_t{d} << digit_bits) + ((f >> (digit_bits * d)) & digit_mask)) * stride;
         std::uint16_t* next = dividend + i + 1;
         for (std::size_t j = 0; j < stride; ++j) {
             std::uint16_t x = next[j];
@@ -176,10 +200,10 @@ std::vector<std::uint16_t> LongDivision::encode(std::span<const std::uint16_t> d
     std::vector<std::uint16_t> dividend(k + stride_, 0);
     std::copy(data.begin(), data.end(), dividend.begin());
     switch (digits_) {
-        case 1: divide_by_rows<1>(rows_.data(), stride_, dividend.data(), k); break;
-        case 2: divide_by_rows<2>(rows_.data(), stride_, dividend.data(), k); break;
-        case 3: divide_by_rows<3>(rows_.data(), stride_, dividend.data(), k); break;
-        default: divide_by_rows<4>(rows_.data(), stride_, dividend.data(), k); break;
+        case 1: divide_by_rows<1>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+        case 2: divide_by_rows<2>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+        case 3: divide_by_rows<3>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+        default: divide_by_rows<4>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
     }
     dividend.erase(dividend.begin(), dividend.begin() + static_cast<std::ptrdiff_t>(k));
     dividend.resize(n_);
@@ -210,8 +234,8 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
     for (const std::uint16_t d : data) any |= d;
     if (any >= field.size) internal_failure("Reed-Solomon data word outside the field");
 
-    std::vector<std::uint16_t> checks(n);
     if (field.size <= 256 && n <= RsBlockEncoder::MAX_CHECKS) {
+        std::vector<std::uint16_t> checks(n);
         std::array<std::uint64_t, RsBlockEncoder::ROWS * RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)> rows;
         build_rs_block_rows(field, n, first_root, rows.data());
         RsBlockEncoder(n, rows.data()).encode(data.data(), data.size(), 1, checks.data(), 1);
@@ -219,9 +243,9 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
     }
     std::vector<std::uint16_t> g(n + 1);
     rs_generator(field, n, first_root, g.data());
-    // Rows pay for themselves once the data outnumbers the bits a row is built for.
-    const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
-    if (data.size() <= 2 * m) {
+    // A handful of data words costs less in products than the rows would.
+    if (data.size() < 8) {
+        std::vector<std::uint16_t> checks(n);
         divide_by_products(field, data, g.data(), n, checks.data());
         return checks;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -85,29 +86,37 @@ private:
 };
 
 // The rows of RsBlockEncoder for (field, n, first root): row v of half h holds (v << 4h) * g(x)
-// without its leading term, check j in byte j % 8 of word j / 8. Rows of the single bits come
-// by products, the others by linearity; rows a small field lacks stay 0.
+// without its leading term, check j in byte j % 8 of word j / 8. Built a word at a time in
+// registers: the word of the row of 1 is g(x)'s; each further single bit's is the one before
+// times alpha, eight bytes at once (shift each byte left, and where the field's top bit falls
+// out, add alpha^m, the polynomial below x^m), empty for the bits a small field lacks; the
+// other rows follow by linearity, 2^b + v being the row of 2^b plus that of v.
 template <typename Field>
 constexpr void build_rs_block_rows(const Field& field, std::size_t n, unsigned first_root, std::uint64_t* rows) {
-    if (field.size > 256 || n > RsBlockEncoder::MAX_CHECKS)
+    if (field.size < 2 || field.size > 256 || n > RsBlockEncoder::MAX_CHECKS)
         internal_failure("Reed-Solomon block encoder field or check count out of range");
-    const std::size_t words = RsBlockEncoder::words_for(n);
-    for (std::size_t i = 0; i < RsBlockEncoder::ROWS * words; ++i) rows[i] = 0;
     std::array<std::uint16_t, RsBlockEncoder::MAX_CHECKS + 1> g{};
     rs_generator(field, n, first_root, g.data());
-    for (unsigned bit = 0; bit < 8 && (1u << bit) < field.size; ++bit) {
-        std::uint64_t* row = rows + words * (16 * (bit / 4) + (1u << (bit % 4)));
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::uint64_t product = g[j + 1] == 0 ? 0 : field.exp[field.log[g[j + 1]] + bit];
-            row[j / 8] |= product << (8 * (j % 8));
+    constexpr std::uint64_t EACH_BYTE = 0x0101010101010101u;
+    const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
+    const std::uint64_t below_top = EACH_BYTE * ((1u << (m - 1)) - 1);
+    const std::uint64_t reduction = field.exp[m];
+    const std::size_t words = RsBlockEncoder::words_for(n);
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t single[8] = {};
+        for (std::size_t j = 8 * w; j < n && j < 8 * w + 8; ++j) single[0] |= std::uint64_t{g[j + 1]} << (8 * (j % 8));
+        for (unsigned bit = 1; bit < m && bit < 8; ++bit) {
+            const std::uint64_t x = single[bit - 1];
+            single[bit] = ((x & below_top) << 1) ^ (((x >> (m - 1)) & EACH_BYTE) * reduction);
         }
-    }
-    for (std::size_t half = 0; half < 2; ++half) {
-        std::uint64_t* table = rows + 16 * words * half;
-        for (std::size_t v = 3; v < 16; ++v) {
-            const std::size_t low = v & (0 - v);
-            if (low == v) continue;
-            for (std::size_t w = 0; w < words; ++w) table[v * words + w] = table[low * words + w] ^ table[(v ^ low) * words + w];
+        for (unsigned half = 0; half < 2; ++half) {
+            std::uint64_t row[16] = {};
+            for (unsigned b = 0; b < 4; ++b) {
+                const unsigned top = 1u << b;
+                row[top] = single[4 * half + b];
+                for (unsigned v = 1; v < top; ++v) row[top + v] = row[top] ^ row[v];
+            }
+            for (unsigned v = 0; v < 16; ++v) rows[words * (16 * half + v) + w] = row[v];
         }
     }
 }

@@ -109,7 +109,7 @@ Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& op
                                              1);
 
     QrGrid g{BitMatrix(c.size, c.size), BitMatrix(c.size, c.size)};
-    draw_qr_finder(g.modules, g.function_modules, 3, 3);
+    draw_qr_finder(g, 3, 3);
     for (std::size_t i = 8; i < c.size; ++i) {
         g.modules.set(i, 0, i % 2 == 0);
         g.modules.set(0, i, i % 2 == 0);

@@ -87,7 +87,7 @@ struct QrGrid {
 };
 
 // A 7x7 finder with its light separator ring, centred on (x, y), clipped to the grid.
-void draw_qr_finder(BitMatrix& modules, BitMatrix& function_modules, int x, int y);
+void draw_qr_finder(QrGrid& g, int x, int y);
 // Both copies of the format information and the dark module, marked as function modules.
 void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask);
 // Timing, finder and alignment patterns, reserved format areas and version information.
