@@ -27,9 +27,16 @@ std::string render_eps(const Symbol& symbol, float module_pt) {
     const std::uint32_t box_h =
         saturate_to_u32(std::ceil(render::checked_page_extent(render::span_with_quiet_zone(m.height, q), s)));
     const float top = static_cast<float>(box_h);
+    const float page_w = static_cast<float>(box_w);
+    // "x y w h b": x and w within the box width, y within its height, h too for
+    // whole bars and one module for row runs.
+    const std::uint64_t height_text = render::fixed_length_bound(top, 2);
+    const std::uint64_t per_mark = 6 + 2 * render::fixed_length_bound(page_w, 2) + height_text +
+                                   (render::draws_whole_bars(symbol) ? height_text : render::fixed_length_bound(s, 2));
+    const std::size_t bound = render::vector_output_bound(symbol, per_mark, 256);
 
     std::string out;
-    out.reserve(render::vector_reserve(symbol, 256));
+    out.reserve(bound);
     out += "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 ";
     render::append_decimal(out, box_w);
     out += ' ';

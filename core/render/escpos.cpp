@@ -22,14 +22,16 @@ void append_u16_le(std::string& out, std::uint32_t v) {
 std::string render_escpos(const Symbol& symbol, std::uint32_t n) {
     // A row wider than the command can state cannot be printed in any split.
     const render::RasterGeometry g = render::raster_geometry(symbol, n);
-    if ((std::uint64_t{g.width} + 7) / 8 > GS_V_0_MAX) internal_failure("ESC/POS raster row above 65535 bytes");
+    const std::uint64_t row_bytes = (std::uint64_t{g.width} + 7) / 8;
+    if (row_bytes > GS_V_0_MAX) internal_failure("ESC/POS raster row above 65535 bytes");
+    // Taller images go out as several commands of at most 65535 rows, top band first.
+    const std::uint64_t commands = std::max<std::uint64_t>(1, (std::uint64_t{g.height} + GS_V_0_MAX - 1) / GS_V_0_MAX);
+    const std::size_t length = render::checked_output(row_bytes * g.height + 8 * commands);
     const MonoBitmap bitmap = render_1bit(symbol, n);
     const std::size_t stride = bitmap.bytes_per_row;
 
-    // Taller images go out as several commands of at most 65535 rows, top band first.
-    const std::uint64_t commands = std::max<std::uint64_t>(1, (std::uint64_t{bitmap.height} + GS_V_0_MAX - 1) / GS_V_0_MAX);
     std::string out;
-    out.reserve(render::checked_total(bitmap.data.size() + 8 * commands));
+    out.reserve(length);
     std::uint32_t row = 0;
     do {
         const std::uint32_t rows = std::min(bitmap.height - row, GS_V_0_MAX);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/limits.h"
 #include "core/symbol.h"
 #include "core/text.h"
 
@@ -40,10 +41,12 @@ inline std::uint64_t checked_dimension(std::uint64_t value) {
     return value;
 }
 
-// A byte count the process can address in one block.
-inline std::size_t checked_total(std::uint64_t bytes) {
-    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-        internal_failure("output too large to address");
+// The size of an output or working buffer, refused above the budget. Writers call it
+// with an upper bound worked out from the symbol and the options before they
+// allocate or draw anything, so an oversized request fails at once. The budget is
+// below 2^31, so an accepted size is addressable on every host.
+inline std::size_t checked_output(std::uint64_t bytes) {
+    if (bytes > MAX_OUTPUT_BYTES) internal_failure("output above the size budget");
     return static_cast<std::size_t>(bytes);
 }
 
@@ -124,6 +127,20 @@ inline std::uint64_t count_dark_modules(const BitMatrix& m) {
     return count;
 }
 
+// Number of maximal dark runs in row y: its dark modules whose left neighbour is light.
+inline std::uint64_t count_dark_runs(const BitMatrix& m, std::size_t y) {
+    const std::uint64_t* row = m.row(y);
+    const std::size_t rem = m.width % 64;
+    std::uint64_t runs = 0, carry = 0;
+    for (std::size_t k = 0; k < m.words_per_row; ++k) {
+        std::uint64_t word = row[k];
+        if (rem != 0 && k + 1 == m.words_per_row) word &= (std::uint64_t{1} << rem) - 1;
+        runs += static_cast<std::uint64_t>(std::popcount(word & ~((word << 1) | carry)));
+        carry = word >> 63;
+    }
+    return runs;
+}
+
 // A dark rectangle in module coordinates of the symbol without its quiet zone:
 // columns x0..x1 and rows r0..r1, both ends exclusive.
 struct Mark {
@@ -131,27 +148,75 @@ struct Mark {
     bool bottom_bearer;
 };
 
-// The rectangles of the vector writers. Linear symbols of three or more rows are
-// drawn as whole bars (one per run of the middle row) between the bearer bars, if
-// any; everything else as runs of each row.
+// Linear symbols of three or more rows are drawn as whole bars (one per run of the
+// middle row) between the bearer bars, if any; everything else as runs of each row.
+inline bool draws_whole_bars(const Symbol& symbol) {
+    return symbol.kind == SymbologyKind::Linear && symbol.modules.height >= 3;
+}
+
+// The rows of a whole-bar drawing: bars span rows top..bottom; rows above `top`
+// form the top bearer, rows from `bottom` on the bottom bearer.
+struct BarRows {
+    std::size_t mid, top, bottom;
+};
+
+inline BarRows bar_rows(const BitMatrix& m) {
+    const std::size_t h = m.height;
+    BarRows b{h / 2, 0, h};
+    if (row_all_dark(m, 0) && !row_all_dark(m, b.mid)) {
+        while (b.top < b.mid && row_all_dark(m, b.top)) ++b.top;
+        while (b.bottom > b.mid + 1 && row_all_dark(m, b.bottom - 1)) --b.bottom;
+    }
+    return b;
+}
+
+// The rectangles of the vector writers, top bearer, bottom bearer, then bars, or
+// the runs of each row from the top.
 template <typename Emit>
 void for_each_mark(const Symbol& symbol, Emit&& emit) {
     const BitMatrix& m = symbol.modules;
     const std::size_t w = m.width, h = m.height;
-    if (symbol.kind == SymbologyKind::Linear && h >= 3) {
-        const std::size_t mid = h / 2;
-        std::size_t top = 0, bottom = h;
-        if (row_all_dark(m, 0) && !row_all_dark(m, mid)) {
-            while (top < mid && row_all_dark(m, top)) ++top;
-            while (bottom > mid + 1 && row_all_dark(m, bottom - 1)) --bottom;
-            if (top > 0) emit(Mark{0, w, 0, top, false});
-            if (bottom < h) emit(Mark{0, w, bottom, h, true});
-        }
-        for_each_dark_run(m, mid, [&](std::size_t i, std::size_t j) { emit(Mark{i, j, top, bottom, false}); });
+    if (draws_whole_bars(symbol)) {
+        const BarRows b = bar_rows(m);
+        if (b.top > 0) emit(Mark{0, w, 0, b.top, false});
+        if (b.bottom < h) emit(Mark{0, w, b.bottom, h, true});
+        for_each_dark_run(m, b.mid, [&](std::size_t i, std::size_t j) { emit(Mark{i, j, b.top, b.bottom, false}); });
         return;
     }
     for (std::size_t y = 0; y < h; ++y)
         for_each_dark_run(m, y, [&](std::size_t i, std::size_t j) { emit(Mark{i, j, y, y + 1, false}); });
+}
+
+// How many rectangles for_each_mark emits, counted without drawing: one pass of
+// word popcounts over the rows it reads, so a writer can size its output first.
+inline std::uint64_t count_marks(const Symbol& symbol) {
+    const BitMatrix& m = symbol.modules;
+    if (draws_whole_bars(symbol)) {
+        const BarRows b = bar_rows(m);
+        return (b.top > 0 ? 1 : 0) + (b.bottom < m.height ? 1 : 0) + count_dark_runs(m, b.mid);
+    }
+    std::uint64_t marks = 0;
+    for (std::size_t y = 0; y < m.height; ++y) marks += count_dark_runs(m, y);
+    return marks;
+}
+
+// Digits of an unsigned integer in decimal.
+inline std::uint64_t decimal_digits(std::uint64_t value) {
+    std::uint64_t digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// Longest text of a float of magnitude at most `limit` in fixed notation with
+// `decimals` digits: sign, integer digits (one more when rounding carries), point
+// and decimals. A limit past 10^18 gets the 39 integer digits of the float range.
+inline std::uint64_t fixed_length_bound(float limit, int decimals) {
+    const std::uint64_t integer_digits =
+        limit < 1e18f ? decimal_digits(static_cast<std::uint64_t>(limit) + 1) : 39;
+    return 1 + integer_digits + 1 + static_cast<std::uint64_t>(decimals);
 }
 
 inline void append_decimal(std::string& out, std::uint64_t value) {
@@ -183,20 +248,10 @@ inline float checked_page_extent(std::uint64_t span, float module_pt) {
     return extent;
 }
 
-// Bytes reserved up front by the vector writers: 16 per module column for linear
-// symbols, otherwise 2 per module, plus the document's fixed part.
-inline std::size_t vector_reserve(const Symbol& symbol, std::size_t fixed) {
-    const BitMatrix& m = symbol.modules;
-    std::uint64_t guess;
-    if (symbol.kind == SymbologyKind::Linear) {
-        guess = std::uint64_t{m.width} * 16;
-    } else if (m.height != 0 && m.width > std::numeric_limits<std::uint64_t>::max() / 2 / m.height) {
-        guess = std::numeric_limits<std::uint64_t>::max();
-    } else {
-        guess = std::uint64_t{m.width} * m.height * 2;
-    }
-    // Only a hint: never ask for more than a modest block in advance.
-    return static_cast<std::size_t>(std::min<std::uint64_t>(guess, std::uint64_t{1} << 28)) + fixed;
+// Upper bound of a vector document: `fixed` bytes plus `per_mark` for each
+// rectangle, refused above the budget before anything is drawn.
+inline std::size_t vector_output_bound(const Symbol& symbol, std::uint64_t per_mark, std::uint64_t fixed) {
+    return checked_output(checked_add(checked_mul(count_marks(symbol), per_mark), fixed));
 }
 
 }  // namespace orvantis::render

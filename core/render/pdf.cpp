@@ -32,9 +32,19 @@ std::string render_pdf(const Symbol& symbol, float module_pt) {
     const float page_w = render::checked_page_extent(render::span_with_quiet_zone(m.width, q), s);
     const float page_h = render::checked_page_extent(render::span_with_quiet_zone(m.height, q), s);
 
+    // "x y w h re f": x and w within the page width, y within its height, h too for
+    // whole bars and one module for row runs. The rest of the file, with the two
+    // page numbers twice, stays below 1 KiB.
+    const std::uint64_t width_text = render::fixed_length_bound(page_w, 2);
+    const std::uint64_t height_text = render::fixed_length_bound(page_h, 2);
+    const std::uint64_t mark_height_text =
+        render::draws_whole_bars(symbol) ? height_text : render::fixed_length_bound(s, 2);
+    const std::size_t bound = render::vector_output_bound(symbol, 9 + 2 * width_text + height_text + mark_height_text,
+                                                          1024 + 2 * (width_text + height_text));
+
     // Content stream: white page, then the marks in black.
     std::string content;
-    content.reserve(render::vector_reserve(symbol, 128));
+    content.reserve(bound);
     content += "1 1 1 rg 0 0 ";
     append_fixed(content, page_w, 2);
     content += ' ';
@@ -49,7 +59,7 @@ std::string render_pdf(const Symbol& symbol, float module_pt) {
     });
 
     std::string out;
-    out.reserve(content.size() + 512);
+    out.reserve(content.size() + 1024);
     std::array<std::uint64_t, 4> offsets{};
     out += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets[0] = out.size();

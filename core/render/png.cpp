@@ -149,10 +149,11 @@ std::string render_png(const Symbol& symbol, std::uint32_t n) {
     const std::uint64_t blocks = raw_length == 0 ? 1 : (raw_length + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
     const std::uint64_t zlib_length = render::checked_add(raw_length, 5 * blocks + 6);
     if (zlib_length > MAX_CHUNK_LENGTH) internal_failure("PNG image data above the chunk limit");
+    const std::size_t file_length = render::checked_output(zlib_length + 57);
     const GrayImage image = render_grayscale(symbol, n);
 
     std::string out;
-    out.reserve(render::checked_total(zlib_length + 57));
+    out.reserve(file_length);
     out += "\x89PNG\r\n\x1A\n";
 
     char ihdr[13] = {};

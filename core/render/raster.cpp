@@ -17,7 +17,7 @@ GrayImage render_grayscale(const Symbol& symbol, std::uint32_t n) {
     GrayImage image;
     image.width = g.width;
     image.height = g.height;
-    image.pixels.assign(render::checked_total(std::uint64_t{g.width} * g.height), 255);
+    image.pixels.assign(render::checked_output(std::uint64_t{g.width} * g.height), 255);
     const BitMatrix& m = symbol.modules;
     for (std::size_t y = 0; y < m.height; ++y) {
         std::uint8_t* first = image.pixels.data() + (g.quiet_px + std::uint64_t{y} * g.n) * g.width;
@@ -58,7 +58,7 @@ MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t n) {
     bitmap.height = g.height;
     bitmap.bytes_per_row = static_cast<std::uint32_t>((std::uint64_t{g.width} + 7) / 8);
     const std::uint64_t stride = bitmap.bytes_per_row;
-    bitmap.data.assign(render::checked_total(stride * g.height), 0);
+    bitmap.data.assign(render::checked_output(stride * g.height), 0);
     const BitMatrix& m = symbol.modules;
     for (std::size_t y = 0; y < m.height; ++y) {
         std::uint8_t* first = bitmap.data.data() + (g.quiet_px + std::uint64_t{y} * g.n) * stride;
@@ -74,10 +74,14 @@ MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t n) {
 }
 
 std::string render_zpl(const Symbol& symbol, std::uint32_t n, std::uint32_t x, std::uint32_t y) {
+    // Two hex digits per bitmap byte and a header of at most 96 bytes, checked first.
+    const RasterGeometry g = render::raster_geometry(symbol, n);
+    const std::uint64_t bitmap_bytes = (std::uint64_t{g.width} + 7) / 8 * g.height;
+    const std::size_t bound = render::checked_output(2 * bitmap_bytes + 96);
     const MonoBitmap bitmap = render_1bit(symbol, n);
     const std::uint64_t total = bitmap.data.size();
     std::string out;
-    out.reserve(render::checked_total(render::checked_add(render::checked_mul(total, 2), 96)));
+    out.reserve(bound);
     out += "^XA^FO";
     append_decimal(out, x);
     out += ',';

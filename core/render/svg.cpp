@@ -75,8 +75,27 @@ std::string render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_
     const std::uint64_t height = render::checked_dimension(
         checked_add(checked_mul(a, render::span_with_quiet_zone(m.height, vq)), band));
 
+    // Longest output: the fixed text with every number at its widest, 5 bytes per
+    // text byte ("&amp;"), then per mark the longest rectangle or circle.
+    const std::uint64_t width_digits = render::decimal_digits(width), height_digits = render::decimal_digits(height);
+    const std::uint64_t fixed =
+        512 + 4 * (width_digits + height_digits) + (band > 0 ? 5 * std::uint64_t{symbol.human_readable.size()} : 0);
+    std::size_t bound;
+    if (symbol.kind == SymbologyKind::DotGrid) {
+        // <circle cx="" cy="" r=""/> and three numbers of one decimal.
+        const std::uint64_t centre = render::fixed_length_bound(2.0f * static_cast<float>(std::max(width, height)), 1);
+        const std::uint64_t circle = 26 + 2 * centre + render::fixed_length_bound(static_cast<float>(a), 1);
+        bound = render::checked_output(
+            checked_add(checked_mul(render::count_dark_modules(m), circle), fixed));
+    } else {
+        // M{x} {y}h{w}v{h}h-{w}z: x and w within the width, y within the height, h
+        // within it too for whole bars and one module for row runs.
+        const std::uint64_t h_digits = render::draws_whole_bars(symbol) ? height_digits : render::decimal_digits(a);
+        bound = render::vector_output_bound(symbol, 7 + 3 * width_digits + height_digits + h_digits, fixed);
+    }
+
     std::string out;
-    out.reserve(render::vector_reserve(symbol, 512) + (band > 0 ? symbol.human_readable.size() : 0));
+    out.reserve(bound);
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
     render::append_decimal(out, width);
     out += ' ';

@@ -14,6 +14,7 @@
 #include "core/render/vector.h"
 #include "ffi/boundary.h"
 #include "orvantis.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/decode_oracle.h"
 #include "tests/support/render_fixtures.h"
 
@@ -110,7 +111,7 @@ TEST(RenderExports, SizesStridesAndBytesOfEveryCall) {
 TEST(RenderExports, Ean13PngSize) {
     std::vector<std::uint8_t> modules(95, 0);
     for (std::size_t i = 0; i < modules.size(); i += 3) modules[i] = 1;
-    Handle h = handle_for(build_linear_symbol(Symbology::Ean13, modules, "", EncodeOptions{}), 4);
+    Handle h = handle_for(build_linear_symbol(Symbology::Ean13, modules, "", EncodeOptions{}).value(), 4);
     ASSERT_EQ(h->symbol.modules.height, 60u);
     const BufferGuard png{orvantis_render_png(h.get())};
     EXPECT_EQ(png.buffer.status, 0);
@@ -225,6 +226,30 @@ TEST(RenderExports, OversizedOutputsAreContained) {
     EXPECT_EQ(orvantis_audit_quality(broken.get(), &report), -99);
     EXPECT_EQ(report.grade, 'X');
     EXPECT_STREQ(orvantis_last_error(), "Internal panic safely intercepted at FFI boundary");
+}
+
+// Over the size budget every render call fails as a contained internal failure,
+// before it allocates: a 100-byte QR Code at 3000 pixels a module (23 GiB of
+// grayscale), and a stacked symbol of 60,000 striped rows (over a gigabyte of SVG,
+// PDF or EPS).
+TEST(RenderExports, OutputsOverTheBudgetReturnStatus99) {
+    const OrvantisOptions options = options_with(3000);
+    const std::string payload(100, 'x');
+    Handle qr(orvantis_encode(symbology_id(Symbology::Qr), reinterpret_cast<const std::uint8_t*>(payload.data()),
+                              payload.size(), &options));
+    ASSERT_TRUE(qr) << orvantis_last_error();
+    Handle tall = handle_for(testing::striped_stacked_symbol(2048, 60000), 1);
+    const testing::AddressSpaceCap cap;
+    for (const RenderCall& r : render_calls()) {
+        const std::string name = r.name;
+        const bool vector = name == "svg" || name == "pdf" || name == "eps";
+        orvantis_encode(100, nullptr, 0, nullptr);  // some other message first
+        const OrvantisBuffer out = r.call(vector ? tall.get() : qr.get());
+        EXPECT_EQ(out.status, -99) << name;
+        EXPECT_EQ(out.data, nullptr) << name;
+        EXPECT_EQ(out.len | out.width | out.height | out.stride, 0u) << name;
+        EXPECT_STREQ(orvantis_last_error(), "Internal renderer panic safely intercepted at FFI boundary") << name;
+    }
 }
 
 // From the host's encode call to a finished file that a reader draws and a decoder reads.

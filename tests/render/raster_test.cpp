@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/render/raster.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/render_fixtures.h"
 
 namespace orvantis {
@@ -232,6 +233,22 @@ TEST(RasterWriters, OversizedImagesFailInsteadOfWrapping) {
     EXPECT_EQ(widest.width, 2147483647u);
     EXPECT_TRUE(widest.pixels.empty());
     EXPECT_THROW(render_grayscale(line, 1u << 31), InternalError);
+}
+
+// A 21 x 21 symbol at 9000 pixels a module is 68 GB of grayscale and 8.5 GB of
+// 1-bit dots; so is a quiet zone of 50,000 modules at one pixel. Refused before
+// any pixel buffer exists.
+TEST(RasterWriters, OutputsOverTheBudgetFailBeforeAllocating) {
+    Symbol wide_zone = testing::qr_like_symbol();
+    wide_zone.quiet_zone = 50000;
+    for (const auto& [symbol, n] : {std::pair{testing::qr_like_symbol(), 9000u}, std::pair{wide_zone, 1u}}) {
+        const testing::AddressSpaceCap cap;
+        EXPECT_THROW(render_grayscale(symbol, n), InternalError);
+        EXPECT_THROW(render_1bit(symbol, n), InternalError);
+        EXPECT_THROW(render_png(symbol, n), InternalError);
+        EXPECT_THROW(render_zpl(symbol, n, 0, 0), InternalError);
+        EXPECT_THROW(render_escpos(symbol, n), InternalError);
+    }
 }
 
 // --- PNG -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/render/raster.h"
 #include "core/render/vector.h"
+#include "tests/support/address_cap.h"
 #include "tests/support/render_fixtures.h"
 
 namespace orvantis {
@@ -220,6 +221,17 @@ TEST(SvgWriter, OversizedDocumentFails) {
     EXPECT_NE(render_pdf(testing::noise_matrix_symbol(1, 1, 0, 0), largest)
                   .find("/MediaBox [0 0 340282346638528859811704183484516925440.00 "),
               std::string::npos);
+}
+
+// A stacked symbol repeats each row as often as its row height asks, and every
+// repeat is drawn again: 60,000 rows of 1,024 stripes are 61 million rectangles,
+// over a gigabyte in each format. The writers count them first and refuse at once.
+TEST(VectorWriters, DocumentsOverTheBudgetFailBeforeDrawing) {
+    const Symbol tall = testing::striped_stacked_symbol(2048, 60000);
+    const testing::AddressSpaceCap cap;
+    EXPECT_THROW(render_svg(tall, 1, false), InternalError);
+    EXPECT_THROW(render_eps(tall, 2.0f), InternalError);
+    EXPECT_THROW(render_pdf(tall, 2.0f), InternalError);
 }
 
 // --- third-party renderers --------------------------------------------------

@@ -29,6 +29,19 @@ void draw_finder(BitMatrix& m, std::size_t left, std::size_t top) {
 
 }  // namespace
 
+Symbol striped_stacked_symbol(std::size_t width, std::size_t height) {
+    Symbol s;
+    s.symbology = Symbology::CodablockF;
+    s.kind = SymbologyKind::Stacked;
+    s.modules = BitMatrix(width, height);
+    for (std::uint64_t& word : s.modules.words) word = 0x5555555555555555u;
+    // Bits past the width stay light.
+    if (const std::size_t rem = width % 64)
+        for (std::size_t y = 0; y < height; ++y)
+            s.modules.row(y)[s.modules.words_per_row - 1] &= (std::uint64_t{1} << rem) - 1;
+    return s;
+}
+
 Symbol noise_matrix_symbol(std::size_t width, std::size_t height, std::uint32_t quiet_zone, std::uint32_t seed) {
     Symbol s;
     s.symbology = Symbology::Qr;
@@ -72,7 +85,7 @@ Symbol linear_symbol(std::uint32_t bar_rows, bool bearers, std::uint32_t quiet_z
     options.bar_height = bar_rows;
     options.bearer_bars = bearers;
     options.quiet_zone = quiet_zone;
-    return build_linear_symbol(Symbology::Code128, modules, std::move(text), options);
+    return build_linear_symbol(Symbology::Code128, modules, std::move(text), options).value();
 }
 
 Symbol four_state_symbol(std::string letters, std::uint32_t quiet_zone) {

@@ -23,6 +23,9 @@ Symbol noise_matrix_symbol(std::size_t width, std::size_t height, std::uint32_t 
 Symbol linear_symbol(std::uint32_t bar_rows, bool bearers, std::uint32_t quiet_zone, std::string text = "A<B&C");
 // A four-state symbol of the given bar letters.
 Symbol four_state_symbol(std::string letters, std::uint32_t quiet_zone);
+// A Stacked grid whose rows all alternate dark and light modules, starting dark: the
+// most rectangles per module a vector writer can be asked to draw.
+Symbol striped_stacked_symbol(std::size_t width, std::size_t height);
 // A DotGrid symbol with dots on a checkerboard.
 Symbol dot_grid_symbol(std::size_t width, std::size_t height, std::uint32_t quiet_zone);
 
