@@ -39,9 +39,7 @@ struct GaloisField {
     std::vector<std::uint16_t> log;
     std::uint32_t size = 0;  // 2^m
 
-    std::uint16_t mul(std::uint16_t a, std::uint16_t b) const {
-        return (a == 0 || b == 0) ? 0 : exp[log[a] + log[b]];
-    }
+    std::uint16_t mul(std::uint16_t a, std::uint16_t b) const { return (a == 0 || b == 0) ? 0 : exp[log[a] + log[b]]; }
 };
 
 // m from 1 to 16; fails as an internal error when `poly` is not primitive of degree m.
@@ -81,13 +79,13 @@ struct GaloisFieldRef {
 };
 
 // The fields of the encoders with 16-bit entries (ISO/IEC 24778 7.2.3, ISO/IEC 16023, the
-// Australia Post and Royal Mail Mailmark specifications).
+// Australia Post and Royal Mail Mailmark barcode standards).
 inline constexpr ConstantGaloisField<4> GF16_13 = make_galois_field<4>(0x13);  // Aztec mode message, runes
 inline constexpr ConstantGaloisField<5> GF32_25 = make_galois_field<5>(0x25);  // Mailmark
 inline constexpr ConstantGaloisField<6> GF64_43 = make_galois_field<6>(0x43);  // Aztec, MaxiCode, Australia Post
 inline constexpr ConstantGaloisField<8> GF256_12D_WORDS = make_galois_field<8>(0x12D);  // Aztec 8-bit words
-inline constexpr ConstantGaloisField<10> GF1024_409 = make_galois_field<10>(0x409);      // Aztec
-inline constexpr ConstantGaloisField<12> GF4096_1069 = make_galois_field<12>(0x1069);    // Aztec
+inline constexpr ConstantGaloisField<10> GF1024_409 = make_galois_field<10>(0x409);     // Aztec
+inline constexpr ConstantGaloisField<12> GF4096_1069 = make_galois_field<12>(0x1069);   // Aztec
 
 // GF(256) with byte entries: exp has 512 entries (exp[i] = alpha^(i mod 255) for every i),
 // log 256.

@@ -14,8 +14,7 @@ namespace {
 // Remainder of data(x) * x^n divided by g(x), highest degree first, one field product per
 // step and check: for a few data symbols this costs less than building any table.
 template <typename Sym, typename Field>
-void divide_by_products(const Field& field, std::span<const Sym> data, const std::uint16_t* g, std::size_t n,
-                        Sym* r) {
+void divide_by_products(const Field& field, std::span<const Sym> data, const std::uint16_t* g, std::size_t n, Sym* r) {
     // Logarithms are below size - 1 <= 65535, so 0xFFFFFFFF never is one.
     constexpr std::uint32_t ZERO = 0xFFFFFFFF;
     std::vector<std::uint32_t> glog(n + 1);
@@ -46,7 +45,8 @@ struct BarrettModulus {
     unsigned k;
     Wide m;
 
-    BarrettModulus(std::uint32_t prime, unsigned shift) : p(prime), k(shift), m(static_cast<Wide>((std::uint64_t{1} << shift) / prime)) {}
+    BarrettModulus(std::uint32_t prime, unsigned shift)
+        : p(prime), k(shift), m(static_cast<Wide>((std::uint64_t{1} << shift) / prime)) {}
 
     std::uint32_t reduce(std::uint32_t x) const {
         const auto q = static_cast<std::uint32_t>((static_cast<Wide>(x) * m) >> k);
@@ -58,23 +58,13 @@ struct BarrettModulus {
 // Check words over the integers modulo p, all arithmetic through `mod`; every
 // product and every step's value r + f*g stays below p*p, the reducer's range.
 template <typename Modulus>
-std::vector<std::uint16_t> encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
-                                              std::uint32_t base, const Modulus& mod) {
+std::vector<std::uint16_t> divide_prime_field(std::span<const std::uint16_t> data,
+                                              std::span<const std::uint16_t> generator, const Modulus& mod) {
     const std::uint32_t p = mod.p;
-    // g(x) = (x - base^1)(x - base^2)...(x - base^n) mod p, leading coefficient first.
-    std::vector<std::uint32_t> g(n + 1, 0);
-    g[0] = 1;
-    std::uint32_t root = base;
-    for (std::size_t i = 1; i <= n; ++i) {
-        const std::uint32_t c = root % p;
-        for (std::size_t j = i; j >= 1; --j) {
-            const std::uint32_t v = p + g[j] - mod.reduce(c * g[j - 1]);
-            g[j] = v >= p ? v - p : v;
-        }
-        root = base * c;
-    }
+    const std::size_t n = generator.size() - 1;
     // Negated once here, so that each division step is a multiply-add.
-    for (std::size_t j = 1; j <= n; ++j) g[j] = g[j] == 0 ? 0 : p - g[j];
+    std::vector<std::uint32_t> g(n + 1);
+    for (std::size_t j = 1; j <= n; ++j) g[j] = generator[j] == 0 ? 0 : p - generator[j];
 
     std::vector<std::uint16_t> result(n, 0);
     if (n == 0) return result;
@@ -88,6 +78,11 @@ std::vector<std::uint16_t> encode_prime_field(std::span<const std::uint16_t> dat
     return result;
 }
 
+void check_prime_modulus(std::uint32_t p, std::uint32_t base) {
+    // p*p and base*p must fit 32 bits.
+    if (p < 2 || std::uint64_t{p} * p > 0xFFFFFFFFu || std::uint64_t{base} * p > 0xFFFFFFFFu)
+        internal_failure("Reed-Solomon prime modulus out of range");
+}
 
 // The register held in W words, unrolled for each width so that it stays in registers.
 template <std::size_t W, typename Sym>
@@ -104,9 +99,9 @@ void shift_register_encode(const std::uint64_t* rows, const Sym* data, std::size
 }
 
 template <typename Sym, std::size_t... W>
-void shift_register_with_width(std::size_t words, std::index_sequence<W...>, const std::uint64_t* rows,
-                               const Sym* data, std::size_t count, std::size_t data_step, Sym* out,
-                               std::size_t out_step, std::size_t n) {
+void shift_register_with_width(std::size_t words, std::index_sequence<W...>, const std::uint64_t* rows, const Sym* data,
+                               std::size_t count, std::size_t data_step, Sym* out, std::size_t out_step,
+                               std::size_t n) {
     ((words == W + 1 ? shift_register_encode<W + 1>(rows, data, count, data_step, out, out_step, n) : void()), ...);
 }
 
@@ -114,8 +109,9 @@ template <typename Sym>
 void encode_block(const std::uint64_t* rows, std::size_t n, const Sym* data, std::size_t count, std::size_t data_step,
                   Sym* out, std::size_t out_step) {
     if (n == 0) return;
-    shift_register_with_width(RsBlockEncoder::words_for(n), std::make_index_sequence<RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)>(),
-                              rows, data, count, data_step, out, out_step, n);
+    shift_register_with_width(RsBlockEncoder::words_for(n),
+                              std::make_index_sequence<RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)>(), rows,
+                              data, count, data_step, out, out_step, n);
 }
 
 // Long division in place for the fields above 256 elements and the long blocks: the dividend
@@ -200,10 +196,10 @@ std::vector<std::uint16_t> LongDivision::encode(std::span<const std::uint16_t> d
     std::vector<std::uint16_t> dividend(k + stride_, 0);
     std::copy(data.begin(), data.end(), dividend.begin());
     switch (digits_) {
-        case 1: divide_by_rows<1>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
-        case 2: divide_by_rows<2>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
-        case 3: divide_by_rows<3>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
-        default: divide_by_rows<4>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+    case 1: divide_by_rows<1>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+    case 2: divide_by_rows<2>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+    case 3: divide_by_rows<3>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
+    default: divide_by_rows<4>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
     }
     dividend.erase(dividend.begin(), dividend.begin() + static_cast<std::ptrdiff_t>(k));
     dividend.resize(n_);
@@ -252,8 +248,8 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
     return LongDivision(field, g.data(), n).encode(data);
 }
 
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t n, unsigned first_root) {
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data, std::size_t n,
+                                          unsigned first_root) {
     if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
     std::vector<std::uint16_t> g(n + 1);
     rs_generator(tables, n, first_root, g.data());
@@ -262,18 +258,26 @@ std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<c
     return checks;
 }
 
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
-                                                 std::uint32_t p, std::uint32_t base) {
-    // p*p and base*p must fit 32 bits; check words are 16-bit, and so is any useful count.
-    if (p < 2 || std::uint64_t{p} * p > 0xFFFFFFFFu || std::uint64_t{base} * p > 0xFFFFFFFFu)
-        internal_failure("Reed-Solomon prime modulus out of range");
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n, std::uint32_t p,
+                                                 std::uint32_t base) {
+    check_prime_modulus(p, base);
+    // Check words are 16-bit, and so is any useful count.
     if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
+    std::vector<std::uint16_t> generator(n + 1);
+    prime_field_generator(n, p, base, generator.data());
+    return rs_encode_prime_field(data, generator, p);
+}
+
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
+                                                 std::span<const std::uint16_t> generator, std::uint32_t p) {
+    check_prime_modulus(p, 0);
+    if (generator.empty() || generator.size() > 0x10000) internal_failure("Reed-Solomon check count out of range");
     // The narrowest Barrett shift that covers every value below p*p.
     unsigned k = 1;
     while (k < 32 && (std::uint64_t{1} << k) < std::uint64_t{p} * p) ++k;
     if ((std::uint64_t{p} << k) <= (std::uint64_t{1} << 32))
-        return encode_prime_field(data, n, base, BarrettModulus<std::uint32_t>(p, k));
-    return encode_prime_field(data, n, base, BarrettModulus<std::uint64_t>(p, 32));
+        return divide_prime_field(data, generator, BarrettModulus<std::uint32_t>(p, k));
+    return divide_prime_field(data, generator, BarrettModulus<std::uint64_t>(p, 32));
 }
 
 }  // namespace orvantis

@@ -19,11 +19,61 @@ namespace orvantis {
 // Data words must lie in the field.
 std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data, std::size_t n,
                                           unsigned first_root);
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t n, unsigned first_root);
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data, std::size_t n,
+                                          unsigned first_root);
 // Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
-                                                 std::uint32_t p, std::uint32_t base);
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n, std::uint32_t p,
+                                                 std::uint32_t base);
+// The same with the generator given, as prime_field_generator makes it: n = generator.size() - 1.
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
+                                                 std::span<const std::uint16_t> generator, std::uint32_t p);
+
+// The generator over the integers modulo p, g(x) = (x - base^1)(x - base^2)...(x - base^n),
+// g[j] the coefficient of x^(n-j) (g[0] = 1), into g[0..n]; p * p and base * p below 2^32.
+constexpr void prime_field_generator(std::size_t n, std::uint32_t p, std::uint32_t base, std::uint16_t* g) {
+    g[0] = 1;
+    for (std::size_t j = 1; j <= n; ++j) g[j] = 0;
+    std::uint32_t root = base;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::uint32_t c = root % p;
+        for (std::size_t j = i; j >= 1; --j) g[j] = static_cast<std::uint16_t>((p + g[j] - (c * g[j - 1]) % p) % p);
+        root = base * c;
+    }
+}
+
+// The prime-field generators of a code whose check counts are fixed, one per count in N,
+// built by the compiler.
+template <std::size_t... N>
+class PrimeFieldGenerators {
+public:
+    consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
+        std::size_t at = 0;
+        for (const std::size_t n : CHECKS) {
+            prime_field_generator(n, p, base, coefficients_.data() + at);
+            at += n + 1;
+        }
+    }
+
+    static constexpr bool contains(std::size_t n) {
+        for (const std::size_t c : CHECKS)
+            if (c == n) return true;
+        return false;
+    }
+
+    // g[0..n]; fails as an internal error for a count the code does not use.
+    std::span<const std::uint16_t> operator[](std::size_t n) const {
+        std::size_t at = 0;
+        for (const std::size_t c : CHECKS) {
+            if (c == n) return std::span(coefficients_).subspan(at, n + 1);
+            at += c + 1;
+        }
+        internal_failure("Reed-Solomon check count without a generator");
+    }
+
+private:
+    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
+    std::array<std::uint16_t, (N + ... + 0) + sizeof...(N)> coefficients_{};
+};
 
 // The generator g(x) = (x - alpha^r)(x - alpha^(r+1))...(x - alpha^(r+n-1)) with r = first_root,
 // g[j] the coefficient of x^(n-j) (g[0] = 1), into g[0..n]. Below n = 2^m - 1 the roots are
@@ -65,7 +115,7 @@ constexpr void rs_generator(const Field& field, std::size_t n, unsigned first_ro
 class RsBlockEncoder {
 public:
     static constexpr std::size_t MAX_CHECKS = 72;  // nine words; Data Matrix needs 68
-    static constexpr std::size_t ROWS = 32;         // 16 values of each half of f
+    static constexpr std::size_t ROWS = 32;        // 16 values of each half of f
 
     static constexpr std::size_t words_for(std::size_t n) { return (n + 7) / 8; }
 
@@ -153,7 +203,7 @@ public:
 
 private:
     static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
-    std::array<std::uint64_t, RsBlockEncoder::ROWS * (RsBlockEncoder::words_for(N) + ... + 0)> rows_{};
+    std::array<std::uint64_t, RsBlockEncoder::ROWS*(RsBlockEncoder::words_for(N) + ... + 0)> rows_{};
 };
 
 template <std::size_t... I>

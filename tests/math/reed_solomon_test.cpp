@@ -351,6 +351,23 @@ TEST(ReedSolomon, PrimeFieldGeneratorCoefficients) {
     EXPECT_EQ(rs_encode_prime_field(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
 }
 
+// Generators the compiler builds for fixed counts have PDF417's coefficients (leading first)
+// and give the check words of the count-and-base form; a count without one, or an empty
+// generator, fails as an internal error.
+constexpr PrimeFieldGenerators<2, 4, 64> PDF417_LIKE_GENERATORS(929, 3);
+
+TEST(ReedSolomon, PrimeFieldGeneratorsBuiltByTheCompiler) {
+    EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[4], std::vector<std::uint16_t>{1, 809, 723, 568, 522}));
+    EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[2], std::vector<std::uint16_t>{1, 917, 27}));
+    std::vector<std::uint16_t> data(150);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint16_t>((i * 311 + 7) % 929);
+    for (std::size_t n : {2u, 4u, 64u})
+        EXPECT_EQ(rs_encode_prime_field(data, PDF417_LIKE_GENERATORS[n], 929), rs_encode_prime_field(data, n, 929, 3))
+            << n;
+    EXPECT_THROW(PDF417_LIKE_GENERATORS[3], InternalError);
+    EXPECT_THROW(rs_encode_prime_field(data, std::span<const std::uint16_t>(), 929), InternalError);
+}
+
 // The plain textbook procedure, one modulo per operation, as the reference for
 // the division-free encoder at large n and for moduli up to 16 bits.
 std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n,
