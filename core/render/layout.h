@@ -4,17 +4,17 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "core/error.h"
 #include "core/limits.h"
+#include "core/render/output.h"
 #include "core/symbol.h"
-#include "core/text.h"
 
 namespace orvantis::render {
 
@@ -55,25 +55,6 @@ inline std::uint64_t span_with_quiet_zone(std::size_t modules, std::uint32_t qui
     return checked_add(modules, checked_mul(2, quiet_zone));
 }
 
-// Pixel grid of a raster writer: n pixels per module (0 read as 1), quiet zone on all four sides.
-struct RasterGeometry {
-    std::uint32_t n = 1;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint64_t quiet_px = 0;  // pixels of quiet zone before the first module column and row
-};
-
-inline RasterGeometry raster_geometry(const Symbol& symbol, std::uint32_t n) {
-    RasterGeometry g;
-    g.n = n == 0 ? 1 : n;
-    g.width = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.width, symbol.quiet_zone))));
-    g.height = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.height, symbol.quiet_zone))));
-    g.quiet_px = std::uint64_t{g.n} * symbol.quiet_zone;
-    return g;
-}
-
 // Calls visit(i, j) for every maximal run of dark modules [i, j) of row y, left to right.
 template <typename Visit>
 void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
@@ -99,6 +80,80 @@ void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
         }
     }
     if (in_run) visit(start, m.width);
+}
+
+// Pixel grid of a raster writer: n pixels per module (0 read as 1), quiet zone on all four sides.
+struct RasterGeometry {
+    std::uint32_t n = 1;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t quiet_px = 0;  // pixels of quiet zone before the first module column and row
+};
+
+inline RasterGeometry raster_geometry(const Symbol& symbol, std::uint32_t n) {
+    RasterGeometry g;
+    g.n = n == 0 ? 1 : n;
+    g.width = static_cast<std::uint32_t>(
+        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.width, symbol.quiet_zone))));
+    g.height = static_cast<std::uint32_t>(
+        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.height, symbol.quiet_zone))));
+    g.quiet_px = std::uint64_t{g.n} * symbol.quiet_zone;
+    return g;
+}
+
+// Raster rows of the image from the top, as bands of equal rows: the top quiet
+// zone, each module row n times, the bottom quiet zone. band(row, count) gets the
+// module row, or NO_MODULE_ROW for quiet-zone rows, and the number of pixel rows.
+inline constexpr std::size_t NO_MODULE_ROW = static_cast<std::size_t>(-1);
+
+template <typename Band>
+void for_each_row_band(const Symbol& symbol, const RasterGeometry& g, Band&& band) {
+    if (g.quiet_px > 0) band(NO_MODULE_ROW, g.quiet_px);
+    for (std::size_t y = 0; y < symbol.modules.height; ++y) band(y, std::uint64_t{g.n});
+    if (g.quiet_px > 0) band(NO_MODULE_ROW, g.quiet_px);
+}
+
+// One pixel row of module row y (or of the quiet zone): 255 light, 0 dark.
+// Returns whether any pixel is dark.
+inline bool draw_gray_row(std::uint8_t* row, const Symbol& symbol, const RasterGeometry& g, std::size_t y) {
+    std::memset(row, 255, g.width);
+    bool dark = false;
+    if (y == NO_MODULE_ROW) return dark;
+    for_each_dark_run(symbol.modules, y, [&](std::size_t i, std::size_t j) {
+        std::memset(row + g.quiet_px + std::uint64_t{i} * g.n, 0, (j - i) * std::uint64_t{g.n});
+        dark = true;
+    });
+    return dark;
+}
+
+// Sets dots [from, to) of a 1-bit row; the leftmost dot is the MSB.
+inline void set_dots(std::uint8_t* row, std::uint64_t from, std::uint64_t to) {
+    if (from >= to) return;
+    const std::uint64_t first = from / 8, last = (to - 1) / 8;
+    const auto head = static_cast<std::uint8_t>(0xFFu >> (from % 8));
+    const auto tail = static_cast<std::uint8_t>(0xFFu << (7 - (to - 1) % 8));
+    if (first == last) {
+        row[first] |= head & tail;
+        return;
+    }
+    row[first] |= head;
+    std::memset(row + first + 1, 0xFF, last - first - 1);
+    row[last] |= tail;
+}
+
+inline std::uint64_t mono_row_bytes(const RasterGeometry& g) { return (std::uint64_t{g.width} + 7) / 8; }
+
+// One dot row of module row y (or of the quiet zone): 1 dark, 0 light, padding 0.
+// Returns whether any dot is dark.
+inline bool draw_mono_row(std::uint8_t* row, const Symbol& symbol, const RasterGeometry& g, std::size_t y) {
+    std::memset(row, 0, mono_row_bytes(g));
+    bool dark = false;
+    if (y == NO_MODULE_ROW) return dark;
+    for_each_dark_run(symbol.modules, y, [&](std::size_t i, std::size_t j) {
+        set_dots(row, g.quiet_px + std::uint64_t{i} * g.n, g.quiet_px + std::uint64_t{j} * g.n);
+        dark = true;
+    });
+    return dark;
 }
 
 inline bool row_all_dark(const BitMatrix& m, std::size_t y) {
@@ -200,16 +255,6 @@ inline std::uint64_t count_marks(const Symbol& symbol) {
     return marks;
 }
 
-// Digits of an unsigned integer in decimal.
-inline std::uint64_t decimal_digits(std::uint64_t value) {
-    std::uint64_t digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 // Longest text of a float of magnitude at most `limit` in fixed notation with
 // `decimals` digits: sign, integer digits (one more when rounding carries), point
 // and decimals. A limit past 10^18 gets the 39 integer digits of the float range.
@@ -220,17 +265,27 @@ inline std::uint64_t fixed_length_bound(float limit, int decimals) {
 }
 
 inline void append_decimal(std::string& out, std::uint64_t value) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    char digits[20];
+    Cursor cursor(digits);
+    cursor.put_decimal(value);
+    out.append(digits, cursor.position());
 }
 
 // "x y w h " with two decimals each, as EPS and PDF write a rectangle's operands.
-inline void append_rect_operands(std::string& out, float x, float y, float w, float h) {
+inline void put_rect_operands(Cursor& out, float x, float y, float w, float h) {
     for (float v : {x, y, w, h}) {
-        append_fixed(out, v, 2);
-        out += ' ';
+        out.put_fixed(v, 2);
+        out.put(' ');
     }
+}
+
+// Longest "x y w h " of a mark on a page whose numbers stay within `limit_w` across
+// and `limit_h` up: x and w within the width, y within the height, and h too for
+// whole bars, while a row run is one module of s points high.
+inline std::uint64_t rect_operands_bound(const Symbol& symbol, float limit_w, float limit_h, float s) {
+    const std::uint64_t height_text = fixed_length_bound(limit_h, 2);
+    return 4 + 2 * fixed_length_bound(limit_w, 2) + height_text +
+           (draws_whole_bars(symbol) ? height_text : fixed_length_bound(s, 2));
 }
 
 // Vector module size in points: at least 0.5, and 0.5 for NaN and infinities.
