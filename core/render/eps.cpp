@@ -38,14 +38,8 @@ Bytes render_eps(const Symbol& symbol, float module_pt) {
         out.put(' ');
         out.put_decimal(box_h);
         out.put("\n%%Creator: Orvantis 1.0\n0 setgray\n/b { rectfill } def\n");
-        render::for_each_mark(symbol, [&](const render::Mark& r) {
-            const float x = static_cast<float>(std::uint64_t{r.x0} + q) * s;
-            const float y = top - static_cast<float>(std::uint64_t{r.r1} + q) * s;
-            const float w = static_cast<float>(r.x1 - r.x0) * s;
-            const float h = static_cast<float>(r.r1 - r.r0) * s;
-            render::put_rect_operands(out, x, y, w, h);
-            out.put("b\n");
-        });
+        out = render::put_rect_lines(
+            out, symbol, s, [&](const render::Mark& r) { return top - static_cast<float>(std::uint64_t{r.r1} + q) * s; }, "b\n");
         out.put("%%EOF\n");
     });
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/limits.h"
@@ -55,22 +56,26 @@ inline std::uint64_t span_with_quiet_zone(std::size_t modules, std::uint32_t qui
     return checked_add(modules, checked_mul(2, quiet_zone));
 }
 
-// Calls visit(i, j) for every maximal run of dark modules [i, j) of row y, left to right.
+// Calls visit(i, j) for every maximal run of dark modules [i, j) of row y, left to
+// right. A word's edges (columns that differ from their left neighbour) alternate
+// between run starts and run ends, so each run costs two bit scans.
 template <typename Visit>
 void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
+    // Copied out of the matrix first: visit() writes through char pointers, which
+    // could alias the matrix's fields for all the compiler knows.
     const std::uint64_t* row = m.row(y);
+    const std::size_t width = m.width, words = m.words_per_row, rem = width % 64;
     bool in_run = false;
     std::size_t start = 0;
-    for (std::size_t k = 0; k < m.words_per_row; ++k) {
-        const std::uint64_t word = row[k];
-        unsigned bit = 0;
-        while (bit < 64) {
-            // Look for the next set bit outside a run, the next clear bit inside one.
-            const std::uint64_t rest = (in_run ? ~word : word) >> bit;
-            if (rest == 0) break;
-            bit += static_cast<unsigned>(std::countr_zero(rest));
-            const std::size_t x = k * 64 + bit;
-            if (x >= m.width) break;
+    std::uint64_t carry = 0;  // the previous word's last module
+    for (std::size_t k = 0; k < words; ++k) {
+        std::uint64_t word = row[k];
+        if (rem != 0 && k + 1 == words) word &= (std::uint64_t{1} << rem) - 1;
+        std::uint64_t edges = word ^ ((word << 1) | carry);
+        carry = word >> 63;
+        while (edges != 0) {
+            const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(edges));
+            edges &= edges - 1;
             if (in_run) {
                 visit(start, x);
             } else {
@@ -79,7 +84,7 @@ void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
             in_run = !in_run;
         }
     }
-    if (in_run) visit(start, m.width);
+    if (in_run) visit(start, width);
 }
 
 // Pixel grid of a raster writer: n pixels per module (0 read as 1), quiet zone on all four sides.
@@ -271,12 +276,38 @@ inline void append_decimal(std::string& out, std::uint64_t value) {
     out.append(digits, cursor.position());
 }
 
-// "x y w h " with two decimals each, as EPS and PDF write a rectangle's operands.
-inline void put_rect_operands(Cursor& out, float x, float y, float w, float h) {
-    for (float v : {x, y, w, h}) {
-        out.put_fixed(v, 2);
+// The marks as EPS and PDF lines "x y w h {op}\n", numbers with two decimals, where
+// y_of(mark) gives a mark's y. y and h depend on the rows only, which all marks of
+// a row (and all bars of a linear symbol) share, so they are formatted once and
+// copied. Flattened, with the cursor in and out by value, for the same reason as
+// the SVG path.
+template <typename YOf>
+[[gnu::flatten]] Cursor put_rect_lines(Cursor out, const Symbol& symbol, float s, YOf y_of,
+                                       std::string_view op) {
+    const std::uint32_t q = symbol.quiet_zone;
+    Mark rows{NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, false};
+    NumberText y_text{}, h_text{};
+    for_each_mark(symbol, [&](const Mark& r) {
+        if (r.r0 != rows.r0 || r.r1 != rows.r1 || r.bottom_bearer != rows.bottom_bearer) {
+            rows = r;
+            y_text = saved_text<NumberText>([&](Cursor& t) {
+                t.put_fixed<2>(y_of(r));
+                t.put(' ');
+            });
+            h_text = saved_text<NumberText>([&](Cursor& t) {
+                t.put_fixed<2>(static_cast<float>(r.r1 - r.r0) * s);
+                t.put(' ');
+                t.put(op);
+            });
+        }
+        out.put_fixed<2>(static_cast<float>(std::uint64_t{r.x0} + q) * s);
         out.put(' ');
-    }
+        out.put(y_text);
+        out.put_fixed<2>(static_cast<float>(r.x1 - r.x0) * s);
+        out.put(' ');
+        out.put(h_text);
+    });
+    return out;
 }
 
 // Longest "x y w h " of a mark on a page whose numbers stay within `limit_w` across

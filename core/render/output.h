@@ -126,6 +126,23 @@ inline void write_digits_backwards(char* end, std::uint64_t value, unsigned digi
     if (digits == 1) *--end = static_cast<char>('0' + small);
 }
 
+// A text of at most N bytes formatted once and copied into the output many times,
+// such as the numbers every mark of one row shares. It is copied N bytes at a time.
+template <std::size_t N>
+struct SavedText {
+    char bytes[N];  // past `size` never read as text, so left as they are
+    std::size_t size;
+};
+
+// Up to 16 bytes: an SVG number and its separators.
+using ShortText = SavedText<16>;
+// Up to 64 bytes: a fixed-notation float of the whole float range (at most 43
+// bytes) and its separators.
+using NumberText = SavedText<64>;
+
+// Bytes a writer may touch past its bound: saved texts are copied whole.
+inline constexpr std::size_t OUTPUT_SLACK = 64;
+
 // A write position in a block sized by an upper bound of everything written.
 class Cursor {
 public:
@@ -138,10 +155,33 @@ public:
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
+    // One whole copy, of which the text's size counts.
+    template <std::size_t N>
+    void put(const SavedText<N>& text) {
+        std::memcpy(at_, text.bytes, N);
+        at_ += text.size;
+    }
+    // The `size` bytes written from `from` on, once more; a 16-byte copy, so at
+    // most 16 of them.
+    void repeat(const char* from, std::size_t size) {
+        std::memmove(at_, from, 16);
+        at_ += size;
+    }
+    // Numbers below 10,000 are most of what the writers print: they take one
+    // division at most.
     void put_decimal(std::uint64_t value) {
-        const unsigned digits = decimal_digits(value);
-        at_ += digits;
-        write_digits_backwards(at_, value, digits);
+        if (value < 100) {
+            put_below_100(static_cast<std::uint32_t>(value));
+        } else if (value < 10000) {
+            const auto v = static_cast<std::uint32_t>(value);
+            put_below_100(v / 100);
+            std::memcpy(at_, &DIGIT_PAIRS[2 * (v % 100)], 2);
+            at_ += 2;
+        } else {
+            const unsigned digits = decimal_digits(value);
+            at_ += digits;
+            write_digits_backwards(at_, value, digits);
+        }
     }
     // At least `width` digits, zeros in front.
     void put_decimal(std::uint64_t value, unsigned width) {
@@ -150,18 +190,31 @@ public:
         at_ += total;
         write_digits_backwards(at_, value, total);
     }
-    // A 32-bit float in fixed notation with `decimals` (1 or 2) digits after the
+    // A 32-bit float in fixed notation with Decimals (1 or 2) digits after the
     // point: the nearest such decimal to the float's exact value, ties to even, '-'
     // for negative values (rounded to zero too), never an exponent. The same text as
     // std::to_chars of the value as a double, which stays the fallback for floats of
     // 2^32 and above and for values that are not finite.
-    void put_fixed(float value, int decimals);
+    template <int Decimals>
+    void put_fixed(float value);
 
 private:
+    void put_below_100(std::uint32_t v) {
+        if (v < 10) {
+            *at_++ = static_cast<char>('0' + v);
+        } else {
+            std::memcpy(at_, &DIGIT_PAIRS[2 * v], 2);
+            at_ += 2;
+        }
+    }
+
     char* at_;
 };
 
-inline void Cursor::put_fixed(float value, int decimals) {
+template <int Decimals>
+void Cursor::put_fixed(float value) {
+    static_assert(Decimals == 1 || Decimals == 2);
+    constexpr std::uint32_t scale = Decimals == 1 ? 10 : 100;
     const auto bits = std::bit_cast<std::uint32_t>(value);
     const unsigned biased = (bits >> 23) & 0xFF;
     // The exact value is mantissa * 2^exponent.
@@ -173,12 +226,11 @@ inline void Cursor::put_fixed(float value, int decimals) {
     }
     if (biased == 0xFF || exponent > 8) {
         // Not finite, or 2^32 and above: rare enough for the general routine.
-        const auto r = std::to_chars(at_, at_ + 64, static_cast<double>(value), std::chars_format::fixed, decimals);
+        const auto r = std::to_chars(at_, at_ + 64, static_cast<double>(value), std::chars_format::fixed, Decimals);
         at_ = r.ptr;
         return;
     }
-    const std::uint32_t scale = decimals == 1 ? 10 : 100;
-    // value * 10^decimals, rounded to the nearest integer with ties to even.
+    // value * 10^Decimals, rounded to the nearest integer with ties to even.
     // mantissa * scale is below 2^31, so every step here is exact.
     std::uint64_t scaled = mantissa * scale;
     if (exponent >= 0) {
@@ -193,19 +245,41 @@ inline void Cursor::put_fixed(float value, int decimals) {
         scaled = 0;  // below 2^-9 of a unit of the last digit: rounds to zero
     }
     if (bits >> 31) put('-');
-    const std::uint64_t whole = scaled <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(scaled) / scale : scaled / scale;
-    put_decimal(whole);
+    // Below 2^32 * 100: the whole part fits 32 bits once the common case is split off.
+    std::uint32_t fraction;
+    if (scaled <= 0xFFFFFFFFu) {
+        const auto small = static_cast<std::uint32_t>(scaled);
+        put_decimal(small / scale);
+        fraction = small % scale;
+    } else {
+        put_decimal(scaled / scale);
+        fraction = static_cast<std::uint32_t>(scaled % scale);
+    }
     put('.');
-    at_ += decimals;
-    write_digits_backwards(at_, scaled - whole * scale, static_cast<unsigned>(decimals));
+    if constexpr (Decimals == 1) {
+        put(static_cast<char>('0' + fraction));
+    } else {
+        std::memcpy(at_, &DIGIT_PAIRS[2 * fraction], 2);
+        at_ += 2;
+    }
 }
 
-// Runs write(Cursor&) on a fresh output of `bound` bytes and cuts it to the length
-// written. The bound must hold: the cursor does not check it.
+// Builds a saved text by writing into it; what is written must fit.
+template <typename Text, typename Write>
+Text saved_text(Write&& write) {
+    Text text;
+    Cursor cursor(text.bytes);
+    write(cursor);
+    text.size = static_cast<std::size_t>(cursor.position() - text.bytes);
+    return text;
+}
+
+// Runs write(Cursor&) on a fresh output of `bound` bytes (and the slack) and cuts it
+// to the length written. The bound must hold: the cursor does not check it.
 template <typename Bytes, typename Write>
 Bytes fill_output(std::size_t bound, Write&& write) {
     Bytes out;
-    char* const start = open_output(out, bound);
+    char* const start = open_output(out, bound + OUTPUT_SLACK);
     Cursor cursor(start);
     write(cursor);
     close_output(out, static_cast<std::size_t>(cursor.position() - start));

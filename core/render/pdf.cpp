@@ -2,6 +2,7 @@
 // stream, with a cross-reference table of exact byte offsets (ISO 32000-1, 7.5).
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "core/render/layout.h"
 #include "core/render/output.h"
@@ -11,14 +12,12 @@ namespace orvantis {
 
 namespace {
 
-// The stream's length comes before the stream: the content is written behind a gap
-// wide enough for any length, then moved up against its dictionary.
-constexpr std::size_t LENGTH_GAP = 20 + sizeof " >> stream\n" - 1;
+constexpr std::string_view STREAM_START = " >> stream\n";
 
 void put_page_size(render::Cursor& out, float page_w, float page_h) {
-    out.put_fixed(page_w, 2);
+    out.put_fixed<2>(page_w);
     out.put(' ');
-    out.put_fixed(page_h, 2);
+    out.put_fixed<2>(page_h);
 }
 
 }  // namespace
@@ -51,25 +50,25 @@ Bytes render_pdf(const Symbol& symbol, float module_pt) {
         offsets[3] = static_cast<std::uint64_t>(out.position() - file);
         out.put("4 0 obj << /Length ");
 
-        // Content stream: white page, then the marks in black.
-        render::Cursor content(out.position() + LENGTH_GAP);
+        // Content stream: white page, then the marks in black. Its length comes
+        // before it, so it is written behind a gap for the longest length (that of
+        // the bound) and moved up only when its length turns out shorter.
+        render::Cursor content(out.position() + render::decimal_digits(bound) + STREAM_START.size());
         const char* const content_start = content.position();
         content.put("1 1 1 rg 0 0 ");
         put_page_size(content, page_w, page_h);
         content.put(" re f 0 0 0 rg\n");
-        render::for_each_mark(symbol, [&](const render::Mark& r) {
-            const float x = static_cast<float>(std::uint64_t{r.x0} + q) * s;
-            // The bottom bearer sits directly on the bottom quiet zone.
-            const float y = r.bottom_bearer ? static_cast<float>(q) * s
-                                            : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
-            render::put_rect_operands(content, x, y, static_cast<float>(r.x1 - r.x0) * s,
-                                      static_cast<float>(r.r1 - r.r0) * s);
-            content.put("re f\n");
-        });
+        content = render::put_rect_lines(
+            content, symbol, s,
+            [&](const render::Mark& r) {
+                // The bottom bearer sits directly on the bottom quiet zone.
+                return r.bottom_bearer ? static_cast<float>(q) * s : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
+            },
+            "re f\n");
         const auto length = static_cast<std::size_t>(content.position() - content_start);
         out.put_decimal(length);
-        out.put(" >> stream\n");
-        std::memmove(out.position(), content_start, length);
+        out.put(STREAM_START);
+        if (out.position() != content_start) std::memmove(out.position(), content_start, length);
         out.skip(length);
 
         out.put("endstream endobj\n");

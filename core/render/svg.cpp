@@ -21,8 +21,17 @@ bool is_xml_char_allowed(char32_t ch) {
     return ch != 0xFFFE && ch != 0xFFFF;
 }
 
-// At most 5 bytes out per byte in ("&amp;").
+// At most 5 bytes out per byte in ("&amp;"). Text with nothing to escape or
+// leave out, the usual case, is copied whole.
 void put_escaped_text(Cursor& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>';
+    });
+    if (plain) {
+        out.put(text);
+        return;
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[pos]);
@@ -46,15 +55,17 @@ void put_escaped_text(Cursor& out, std::string_view text) {
 }
 
 // ` name="value"`, the name given with its blank and '=' and opening quote.
-void put_attribute(Cursor& out, std::string_view opening, std::uint64_t value) {
-    out.put(opening);
+template <std::size_t N>
+void put_attribute(Cursor& out, const char (&opening)[N], std::uint64_t value) {
+    out.put(std::string_view(opening, N - 1));
     out.put_decimal(value);
     out.put('"');
 }
 
-void put_attribute(Cursor& out, std::string_view opening, float value) {
-    out.put(opening);
-    out.put_fixed(value, 1);
+template <std::size_t N>
+void put_attribute(Cursor& out, const char (&opening)[N], float value) {
+    out.put(std::string_view(opening, N - 1));
+    out.put_fixed<1>(value);
     out.put('"');
 }
 
@@ -104,7 +115,7 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
     return l;
 }
 
-void put_circles(Cursor& out, const Symbol& symbol, const SvgLayout& l) {
+[[gnu::flatten]] Cursor put_circles(Cursor out, const Symbol& symbol, const SvgLayout l) {
     const BitMatrix& m = symbol.modules;
     const float half = 0.5f * static_cast<float>(l.a);
     const float radius = 0.42f * static_cast<float>(l.a);
@@ -120,27 +131,47 @@ void put_circles(Cursor& out, const Symbol& symbol, const SvgLayout& l) {
             }
         });
     out.put("</g>");
+    return out;
 }
 
-void put_path(Cursor& out, const Symbol& symbol, const SvgLayout& l) {
+// Rectangles as "M{x} {y}h{w}v{h}h-{w}z". The text between x and w and the text
+// between the two widths depend on the rows only, which all marks of a row (and all
+// bars of a linear symbol) share: they are formatted once and copied. The cursor
+// and the layout come in by value and the loops are flattened into one function,
+// so they stay in registers while the marks are written (a char store could alias
+// anything behind a reference).
+[[gnu::flatten]] Cursor put_path(Cursor out, const Symbol& symbol, const SvgLayout l) {
     out.put("<path fill=\"#000000\" d=\"");
+    const std::uint64_t q_px = std::uint64_t{l.q} * l.a;
+    std::size_t rows_r0 = render::NO_MODULE_ROW, rows_r1 = render::NO_MODULE_ROW;
+    render::ShortText y_text{}, h_text{};
     render::for_each_mark(symbol, [&](const render::Mark& r) {
+        if (r.r0 != rows_r0 || r.r1 != rows_r1) {
+            rows_r0 = r.r0;
+            rows_r1 = r.r1;
+            y_text = render::saved_text<render::ShortText>([&](Cursor& t) {
+                t.put(' ');
+                t.put_decimal((std::uint64_t{r.r0} + l.vq) * l.a);
+                t.put('h');
+            });
+            h_text = render::saved_text<render::ShortText>([&](Cursor& t) {
+                t.put('v');
+                t.put_decimal((r.r1 - r.r0) * l.a);
+                t.put("h-");
+            });
+        }
         out.put('M');
-        out.put_decimal((std::uint64_t{r.x0} + l.q) * l.a);
-        out.put(' ');
-        out.put_decimal((std::uint64_t{r.r0} + l.vq) * l.a);
-        out.put('h');
-        // The width twice: formatted once, copied once.
-        const char* w = out.position();
+        out.put_decimal(std::uint64_t{r.x0} * l.a + q_px);
+        out.put(y_text);
+        const char* const w_text = out.position();
         out.put_decimal((r.x1 - r.x0) * l.a);
-        const std::string_view w_text(w, static_cast<std::size_t>(out.position() - w));
-        out.put('v');
-        out.put_decimal((r.r1 - r.r0) * l.a);
-        out.put("h-");
-        out.put(w_text);
+        const auto w_size = static_cast<std::size_t>(out.position() - w_text);
+        out.put(h_text);
+        out.repeat(w_text, w_size);
         out.put('z');
     });
     out.put("\"/>");
+    return out;
 }
 
 }  // namespace
@@ -158,9 +189,9 @@ Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text) 
         put_attribute(out, " height=\"", l.height);
         out.put(" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
         if (symbol.kind == SymbologyKind::DotGrid) {
-            put_circles(out, symbol, l);
+            out = put_circles(out, symbol, l);
         } else {
-            put_path(out, symbol, l);
+            out = put_path(out, symbol, l);
         }
         if (l.band > 0) {
             out.put("<text");
