@@ -34,7 +34,7 @@ Symbol linear_200() {
         state = state * 1664525u + 1013904223u;
         m = static_cast<std::uint8_t>(state >> 31);
     }
-    return build_linear_symbol(Symbology::Code128, modules, "BENCH", EncodeOptions{});
+    return build_linear_symbol(Symbology::Code128, modules, "BENCH", EncodeOptions{}).value();
 }
 
 const Symbol MATRIX = matrix_177();

@@ -8,8 +8,10 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
-    // A write to a closed pipe must fail as an error (status 101), not end the process by signal.
+    // A write to a closed pipe, or past the file-size limit (ulimit -f), must fail as an
+    // error (EPIPE, EFBIG: status 101), not end the process by signal.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     using orvantis::cli::ExitStatus;
     try {
         const std::vector<std::string_view> words(argv, argv + (argc > 0 ? argc : 0));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/error.h"
+#include "core/grid_budget.h"
 
 namespace orvantis {
 
@@ -74,11 +75,15 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor) {
     return out;
 }
 
-Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,
-                           const EncodeOptions& options) {
+Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
+                                   std::string human_readable, const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
     bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
+    const std::uint64_t grid_rows = std::uint64_t{std::max<std::uint32_t>(bar_rows, 1)} + (bearers ? 4 : 0);
+    if (auto refused = check_grid_budget(modules.size(), grid_rows,
+                                         options.bar_height ? "bar_height" : "default bar_height", bar_rows))
+        return std::move(*refused);
     Symbol s;
     s.symbology = symbology;
     s.kind = SymbologyKind::Linear;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/error.h"
 
 namespace orvantis {
 
@@ -76,8 +77,9 @@ BitMatrix build_four_state_matrix(std::string_view bar_letters);
 // Each row repeated `factor` times (0 read as 1).
 BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor);
 
-Symbol build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,
-                           const EncodeOptions& options);
+// Fails with InvalidOption when the bar height makes a grid over the module budget.
+Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
+                                   std::string human_readable, const EncodeOptions& options);
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
                                const EncodeOptions& options);
 

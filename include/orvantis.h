@@ -32,7 +32,14 @@ extern "C" {
 
 /* Encoding options. Pass NULL for the defaults: ecc_level 2, the symbology's
  * quiet zone and bar height, row_height 3, module_px 4, dpi 300, no bearer
- * bars, square Data Matrix, text shown. */
+ * bars, square Data Matrix, text shown.
+ *
+ * Size limits, checked before anything is allocated:
+ * - an encode whose bar_height or row_height would make a module grid of more than
+ *   2^28 modules (each row counted in whole 64-module words) returns NULL with an
+ *   "invalid option" last error naming the option and the limit;
+ * - a render whose output would pass 1 GiB (2^30 bytes) returns status -99 with
+ *   zeroed fields and the renderer's failure message as the last error. */
 typedef struct OrvantisOptions {
     uint8_t ecc_level;      /* 0..4; 5 and above read as 0 */
     int32_t quiet_zone;     /* modules; negative: the symbology's default */

@@ -61,7 +61,7 @@ const char* ean_expected_lengths(std::size_t n) {
     }
 }
 
-Symbol build_ean13(Symbology s, const std::string& d, const EncodeOptions& options) {
+Result<Symbol> build_ean13(Symbology s, const std::string& d, const EncodeOptions& options) {
     ModuleWriter w;
     w.put(NORMAL_GUARD);
     const std::uint8_t parity = EAN13_PARITY[d[0] - '0'];
@@ -73,7 +73,7 @@ Symbol build_ean13(Symbology s, const std::string& d, const EncodeOptions& optio
 }
 
 // EAN-8 and UPC-A: the left half from set A, the right half from set C.
-Symbol build_two_halves(Symbology s, const std::string& d, const EncodeOptions& options) {
+Result<Symbol> build_two_halves(Symbology s, const std::string& d, const EncodeOptions& options) {
     const std::size_t half = d.size() / 2;
     ModuleWriter w;
     w.put(NORMAL_GUARD);
@@ -113,7 +113,7 @@ Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& option
 
 // The add-ons: start, then the digits from set A or B by `parity` (first digit on
 // the highest bit), a separator between every two.
-Symbol build_addon(Symbology s, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
+Result<Symbol> build_addon(Symbology s, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
     const std::size_t n = digits.size();
     ModuleWriter w;
     w.put(ADDON_START);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/families.h"
+#include "core/grid_budget.h"
 #include "core/linear/telepen.h"
 #include "core/text.h"
 
@@ -178,6 +179,7 @@ Result<Symbol> encode_pharmacode_two_track(std::string_view payload, const Encod
     // A grid under two rows cannot show both tracks: upper bars would vanish (and with no
     // row at all every bar), so the number would be lost. Two rows is the least height.
     const std::size_t height = std::max<std::uint32_t>(options.bar_height.value_or(info.default_height), 2);
+    if (auto refused = check_grid_budget(2 * count - 1, height, "bar_height", height)) return std::move(*refused);
     Symbol s;
     s.symbology = Symbology::Pharmacode2t;
     s.kind = SymbologyKind::TwoTrack;

@@ -90,8 +90,6 @@ std::uint32_t qr_format_word(unsigned level, unsigned mask);
 std::uint32_t qr_version_word(unsigned version);
 // Whether mask 0-7 inverts the module at row i, column j (ISO/IEC 18004, table 10).
 bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j);
-// Penalty N1 + N2 + N3 + N4 of a square grid (ISO/IEC 18004, 7.8.3), scored on packed words.
-std::uint32_t score_qr_penalty(const BitMatrix& grid);
 
 // One segment of `data` (numeric, alphanumeric or byte mode) with optional FNC1 and
 // ECI headers, at the smallest version that holds it, best of eight masks.

@@ -4,11 +4,11 @@
 #include "core/stacked/codablock_f.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "core/families.h"
+#include "core/grid_budget.h"
 #include "core/linear/code128.h"
 
 namespace orvantis {
@@ -95,102 +95,118 @@ std::vector<CodablockCharInfo> analyse_entries(const std::vector<std::uint8_t>& 
     return info;
 }
 
-// The digits in whole pairs from p that fit into c columns.
-std::size_t remaining_digits(const std::vector<CodablockCharInfo>& info, std::size_t p, std::size_t c) {
-    return 2 * std::min<std::size_t>(c, info[p].c_digits / 2);
+// The digits in whole pairs from `pos` that set C fits into `columns` columns.
+std::size_t remaining_digits(const std::vector<CodablockCharInfo>& info, std::size_t pos, std::size_t columns) {
+    return 2 * std::min<std::size_t>(columns, info[pos].c_digits / 2);
 }
 
 std::uint8_t preferred_set(const CodablockCharInfo& ci) { return ci.a_run > ci.b_run ? SET_A : SET_B; }
 
-RowPlan plan_rows(const std::vector<CodablockCharInfo>& info, std::size_t u) {
+// Lays the expanded entries out in rows of `data_columns` data columns (the start, set
+// selector, row indicator and row check sit outside them); returns a flag set for every
+// entry and the row count. SET_A, SET_B or SET_C on an entry switches to that set there (on
+// a row's first entry: the row's start set); SHIFT sends one entry through a Code 128 Shift;
+// ROW_END marks a row's last entry; FILL pads the rest of that row with filler switches.
+// Costs in columns: a character 1, a digit pair in set C 1, a switch 1 more, a Shift and
+// its character 2. Choices: set C where it carries at least four digits and more than it
+// would from the next entry on; a row stays in its set while that set carries the entries,
+// takes a Shift for a single entry of the other set, and otherwise switches; a new row
+// starts, and a row leaving set C goes on, in the set with the longer run. An FNC4 marker
+// and its byte never split across rows. The last row keeps two columns for the checks K1 and K2, or one
+// more row is opened for them. `info` is not empty; build_rows writes exactly this plan.
+//
+// Names: `pos` is the next entry to place, `free_columns` the data columns still free in the
+// current row, `set` the row's current set, `fnc4` whether the entry at `pos` is an FNC4
+// marker, `digits_in_c` the digits a switch to set C at `pos` would carry.
+RowPlan plan_rows(const std::vector<CodablockCharInfo>& info, std::size_t data_columns) {
     const std::size_t n = info.size();
     RowPlan plan;
     plan.flags.assign(n, 0);
     std::vector<std::uint8_t>& flags = plan.flags;
-    std::size_t p = 0;
-    std::size_t c = 0;
-    auto end_early = [&] {
-        flags[p - 1] |= ROW_END | FILL;
-        c = 0;
+    std::size_t pos = 0;
+    std::size_t free_columns = 0;
+    auto end_row_early = [&] {
+        flags[pos - 1] |= ROW_END | FILL;
+        free_columns = 0;
     };
     do {
         // The row's first data column: its start set, or a digit pair in set C.
-        std::uint8_t s = preferred_set(info[p]);
-        const std::size_t start_digits = remaining_digits(info, p, u);
-        if (start_digits >= 4 &&
-            (p + 1 == n || info[p + 1].c_digits == 0 || start_digits >= remaining_digits(info, p + 1, u - 1))) {
-            s = SET_C;
-            flags[p] |= SET_C;
-            p += 2;
+        std::uint8_t set = preferred_set(info[pos]);
+        const std::size_t start_digits = remaining_digits(info, pos, data_columns);
+        if (start_digits >= 4 && (pos + 1 == n || info[pos + 1].c_digits == 0 ||
+                                  start_digits >= remaining_digits(info, pos + 1, data_columns - 1))) {
+            set = SET_C;
+            flags[pos] |= SET_C;
+            pos += 2;
         } else {
-            flags[p] |= s;
-            p += 1;
+            flags[pos] |= set;
+            pos += 1;
         }
-        c = u - 1;
-        while (c > 0 && p < n) {
-            const CodablockCharInfo& ci = info[p];
-            const bool f = ci.fnc4;
-            if (s != SET_C) {
-                if (ci.sets & SET_C && c != 1) {
-                    const std::size_t v = remaining_digits(info, p, c - 1);
-                    if (v >= 4 && (p + 1 == n || c < 3 || info[p + 1].c_digits == 0 ||
-                                   v > remaining_digits(info, p + 1, c - 2))) {
-                        flags[p] |= SET_C;
-                        s = SET_C;
-                        p += 2;
-                        c -= 2;
+        free_columns = data_columns - 1;
+        while (free_columns > 0 && pos < n) {
+            const CodablockCharInfo& ci = info[pos];
+            const bool fnc4 = ci.fnc4;
+            if (set != SET_C) {
+                if (ci.sets & SET_C && free_columns != 1) {
+                    const std::size_t digits_in_c = remaining_digits(info, pos, free_columns - 1);
+                    if (digits_in_c >= 4 && (pos + 1 == n || free_columns < 3 || info[pos + 1].c_digits == 0 ||
+                                             digits_in_c > remaining_digits(info, pos + 1, free_columns - 2))) {
+                        flags[pos] |= SET_C;
+                        set = SET_C;
+                        pos += 2;
+                        free_columns -= 2;
                         continue;
                     }
                 }
-                const std::uint8_t other = s == SET_A ? SET_B : SET_A;
-                const std::size_t own_run = s == SET_A ? ci.a_run : ci.b_run;
-                const std::size_t other_run = s == SET_A ? ci.b_run : ci.a_run;
-                const bool must_leave = own_run == 0 || (f && own_run == 1);
+                const std::uint8_t other = set == SET_A ? SET_B : SET_A;
+                const std::size_t own_run = set == SET_A ? ci.a_run : ci.b_run;
+                const std::size_t other_run = set == SET_A ? ci.b_run : ci.a_run;
+                const bool must_leave = own_run == 0 || (fnc4 && own_run == 1);
                 if (must_leave) {
-                    if (c == 1 || (f && c == 2)) {
-                        end_early();
-                    } else if (other_run == 1 || (f && other_run == 2)) {
-                        if (f) {  // the marker stays in s; the byte behind it is shifted
-                            p += 1;
-                            c -= 1;
+                    if (free_columns == 1 || (fnc4 && free_columns == 2)) {
+                        end_row_early();
+                    } else if (other_run == 1 || (fnc4 && other_run == 2)) {
+                        if (fnc4) {  // the marker stays in the row's set; the byte behind it is shifted
+                            pos += 1;
+                            free_columns -= 1;
                         }
-                        flags[p] |= SHIFT;
-                        p += 1;
-                        c -= 2;
+                        flags[pos] |= SHIFT;
+                        pos += 1;
+                        free_columns -= 2;
                     } else {
-                        flags[p] |= other;
-                        s = other;
-                        p += 1;
-                        c -= 2;
+                        flags[pos] |= other;
+                        set = other;
+                        pos += 1;
+                        free_columns -= 2;
                     }
-                } else if (f && c == 1) {
-                    end_early();  // FNC4 and its byte stay in one row
+                } else if (fnc4 && free_columns == 1) {
+                    end_row_early();  // FNC4 and its byte stay in one row
                 } else {
-                    p += 1;
-                    c -= 1;
+                    pos += 1;
+                    free_columns -= 1;
                 }
             } else if (ci.c_digits > 0) {
-                p += 2;
-                c -= 1;
-            } else if (c == 1 || (f && c == 2)) {
-                end_early();
+                pos += 2;
+                free_columns -= 1;
+            } else if (free_columns == 1 || (fnc4 && free_columns == 2)) {
+                end_row_early();
             } else {
-                s = preferred_set(ci);
-                flags[p] |= s;
-                p += 1;
-                c -= 2;
+                set = preferred_set(ci);
+                flags[pos] |= set;
+                pos += 1;
+                free_columns -= 2;
             }
         }
-        flags[p - 1] |= ROW_END;
+        flags[pos - 1] |= ROW_END;
         ++plan.rows;
-    } while (p < n);
+    } while (pos < n);
     // The last row needs two free columns for K1 and K2, else they open one more row.
-    if (c == 1) {
+    if (free_columns == 1) {
         flags[n - 1] |= FILL;
         ++plan.rows;
-    } else if (c == 0) {
+    } else if (free_columns == 0) {
         ++plan.rows;
-    } else if (c > 2) {
+    } else if (free_columns > 2) {
         flags[n - 1] |= FILL;
     }
     return plan;
@@ -224,64 +240,64 @@ CodablockSet as_set(std::uint8_t s) { return static_cast<CodablockSet>(s); }
 // Writes the Code 128 values of every row (start to the value before the row check), then
 // appends the row check.
 std::vector<std::vector<std::uint8_t>> build_rows(const std::vector<std::uint8_t>& entries, const RowPlan& plan,
-                                                  std::size_t u, unsigned k1, unsigned k2) {
+                                                  std::size_t data_columns, unsigned k1, unsigned k2) {
     const std::size_t n = entries.size();
     const std::vector<std::uint8_t>& flags = plan.flags;
     std::vector<std::vector<std::uint8_t>> rows(plan.rows);
-    std::size_t p = 0;
+    std::size_t pos = 0;
     for (std::size_t r = 0; r < plan.rows; ++r) {
         std::vector<std::uint8_t>& row = rows[r];
-        row.reserve(u + 4);
+        row.reserve(data_columns + 4);
         const bool last = r + 1 == plan.rows;
         const unsigned indicator = r == 0 ? static_cast<unsigned>(plan.rows - 2) : static_cast<unsigned>(r + 42);
-        std::uint8_t s = SET_B;
+        std::uint8_t set = SET_B;
         row.push_back(CODE128_START_A);
-        if (p < n) {
-            s = flags[p] & ANY_SET;
-            if (s == 0) internal_failure("Codablock F row without a start set");
-            row.push_back(s == SET_A ? SELECTOR_A : switch_value(s));
-            append_codablock_number(row, indicator, as_set(s));
-            std::size_t c = u;
-            while (c > 0 && p < n) {
-                if (c < u && (flags[p] & ANY_SET)) {
-                    s = flags[p] & ANY_SET;
-                    row.push_back(switch_value(s));
-                    c -= 1;
+        if (pos < n) {
+            set = flags[pos] & ANY_SET;
+            if (set == 0) internal_failure("Codablock F row without a start set");
+            row.push_back(set == SET_A ? SELECTOR_A : switch_value(set));
+            append_codablock_number(row, indicator, as_set(set));
+            std::size_t free_columns = data_columns;
+            while (free_columns > 0 && pos < n) {
+                if (free_columns < data_columns && (flags[pos] & ANY_SET)) {
+                    set = flags[pos] & ANY_SET;
+                    row.push_back(switch_value(set));
+                    free_columns -= 1;
                 }
-                if (flags[p] & SHIFT) {
+                if (flags[pos] & SHIFT) {
                     row.push_back(CODE128_SHIFT);
-                    append_codablock_char(row, as_set(s == SET_A ? SET_B : SET_A), entries[p]);
-                    c -= 2;
-                } else if (s == SET_C) {
-                    row.push_back(static_cast<std::uint8_t>(10 * (entries[p] - '0') + (entries[p + 1] - '0')));
-                    p += 1;
-                    c -= 1;
+                    append_codablock_char(row, as_set(set == SET_A ? SET_B : SET_A), entries[pos]);
+                    free_columns -= 2;
+                } else if (set == SET_C) {
+                    row.push_back(static_cast<std::uint8_t>(10 * (entries[pos] - '0') + (entries[pos + 1] - '0')));
+                    pos += 1;
+                    free_columns -= 1;
                 } else {
-                    append_codablock_char(row, as_set(s), entries[p]);
-                    c -= 1;
+                    append_codablock_char(row, as_set(set), entries[pos]);
+                    free_columns -= 1;
                 }
-                if (flags[p] & (ROW_END | FILL)) {
-                    if (last) c = c > 2 ? c - 2 : 0;
-                    append_fillers(row, c, s);
-                    c = 0;
+                if (flags[pos] & (ROW_END | FILL)) {
+                    if (last) free_columns = free_columns > 2 ? free_columns - 2 : 0;
+                    append_fillers(row, free_columns, set);
+                    free_columns = 0;
                 }
-                p += 1;
+                pos += 1;
             }
         } else {
             row.push_back(CODE128_CODE_B);
             append_codablock_number(row, indicator, CodablockSet::B);
-            append_fillers(row, u - 2, s);
+            append_fillers(row, data_columns - 2, set);
         }
         if (last) {
-            append_codablock_number(row, k1, as_set(s));
-            append_codablock_number(row, k2, as_set(s));
+            append_codablock_number(row, k1, as_set(set));
+            append_codablock_number(row, k2, as_set(set));
         }
-        if (row.size() != u + 3) internal_failure("Codablock F row length");
+        if (row.size() != data_columns + 3) internal_failure("Codablock F row length");
         std::uint32_t sum = row[0];
         for (std::size_t k = 1; k < row.size(); ++k) sum += static_cast<std::uint32_t>(k) * row[k];
         row.push_back(static_cast<std::uint8_t>(sum % 103));
     }
-    if (p != n) internal_failure("Codablock F plan and rows disagree");
+    if (pos != n) internal_failure("Codablock F plan and rows disagree");
     return rows;
 }
 
@@ -329,11 +345,11 @@ Result<Symbol> encode_codablock_f(std::string_view payload, const EncodeOptions&
 
     const std::vector<std::uint8_t> entries = expand_entries(payload);
     const std::vector<CodablockCharInfo> info = analyse_entries(entries);
-    std::size_t u = std::clamp(floor_sqrt(n), MIN_COLUMNS, MAX_COLUMNS);
-    RowPlan plan = plan_rows(info, u);
+    std::size_t data_columns = std::clamp(floor_sqrt(n), MIN_COLUMNS, MAX_COLUMNS);
+    RowPlan plan = plan_rows(info, data_columns);
     while (plan.rows > MAX_ROWS) {
-        if (++u > MAX_COLUMNS) return too_long();
-        plan = plan_rows(info, u);
+        if (++data_columns > MAX_COLUMNS) return too_long();
+        plan = plan_rows(info, data_columns);
     }
     if (plan.rows == 1) plan.rows = 2;
 
@@ -344,17 +360,16 @@ Result<Symbol> encode_codablock_f(std::string_view payload, const EncodeOptions&
         k1 = static_cast<unsigned>((k1 + (i + 1) % 86 * b) % 86);
         k2 = static_cast<unsigned>((k2 + i % 86 * b) % 86);
     }
-    const std::vector<std::vector<std::uint8_t>> rows = build_rows(entries, plan, u, k1, k2);
+    const std::vector<std::vector<std::uint8_t>> rows = build_rows(entries, plan, data_columns, k1, k2);
 
     // Grid: a dark line above every row and below the last; each row `h` modules high.
     // The height is worked out in 64 bits: a row height near 2^32 must neither wrap
-    // (h + 1) nor the product on a 32-bit host; no writer draws above 2^31 - 1 modules.
+    // (h + 1) nor the product on a 32-bit host.
     const std::uint64_t h = std::max<std::uint32_t>(options.row_height, 1);
-    const std::size_t width = 11 * (u + 4) + 13;
+    const std::size_t width = 11 * (data_columns + 4) + 13;
     const std::size_t row_count = rows.size();
     const std::uint64_t height = row_count * (h + 1) + 1;
-    if (height > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        internal_failure("module grid too large");
+    if (auto refused = check_grid_budget(width, height, "row_height", options.row_height)) return std::move(*refused);
     BitMatrix grid(width, static_cast<std::size_t>(height));
     const std::size_t wpr = grid.words_per_row;
     std::vector<std::uint64_t> dark_line(wpr, ~std::uint64_t{0});
@@ -378,7 +393,7 @@ Result<Symbol> encode_codablock_f(std::string_view payload, const EncodeOptions&
     s.modules = std::move(grid);
     s.quiet_zone = options.quiet_zone.value_or(10);
     s.human_readable = std::string(payload);
-    s.version_label = "Codablock F (" + std::to_string(u + 5) + 'x' + std::to_string(row_count) + ')';
+    s.version_label = "Codablock F (" + std::to_string(data_columns + 5) + 'x' + std::to_string(row_count) + ')';
     s.iso15424 = "]O4";
     return s;
 }

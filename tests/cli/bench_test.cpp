@@ -18,7 +18,7 @@ namespace {
 using testing::ProcessResult;
 using testing::split_lines;
 
-// The formatter is header-only and needs no CLI process.
+// The formatter comes from the CLI's own library and needs no CLI process.
 std::string debug_text(const EncodeError& e) {
     std::string out;
     cli::format_error_debug(e, out);

@@ -310,6 +310,21 @@ TEST_F(CliOutput, FileThatCannotBeCreatedOrWrittenIsFatal) {
     }
 }
 
+// Under a file-size limit the write past it fails with EFBIG instead of the signal
+// ending the program silently.
+TEST_F(CliOutput, FileSizeLimitIsAWriteFailure) {
+    const fs::path file = dir_ / "big.svg";
+    const ProcessResult run =
+        run_program(ORVANTIS_CLI_PATH, {"encode", "code128", "ABC", "svg", file.string()}, Stdout::Captured, 100);
+    ASSERT_TRUE(run.exited) << "ended by signal " << -run.status;
+    EXPECT_EQ(run.status, 101);
+    ASSERT_TRUE(run.err.starts_with(CODE128_ABC_SUMMARY)) << run.err;
+    EXPECT_NE(run.err.find("failed writing output"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Wrote"), std::string::npos) << run.err;
+    EXPECT_EQ(fs::file_size(file), 100u);  // the part that fit stays
+}
+
 TEST(CliStandardOutput, WriteFailuresEndWithStatus101AndTheSystemError) {
     struct Case {
         std::vector<std::string> args;

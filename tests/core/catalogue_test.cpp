@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include "core/catalogue.h"
 #include "core/dispatch.h"
 #include "core/families.h"
@@ -19,107 +25,42 @@ TEST(Catalogue, HoldsSeventyThreeRowsInAscendingIdOrder) {
     }
 }
 
-struct ExpectedRow {
-    std::uint32_t id;
-    const char* code;
-    const char* name;
-    const char* standard;
-    const char* iso15424;
-    SymbologyKind kind;
-    std::uint32_t quiet_zone;
-    std::uint32_t default_height;
-};
+std::string read_source_file(const std::string& relative_path) {
+    std::ifstream in(std::string(ORVANTIS_SOURCE_DIR) + "/" + relative_path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
-// Every row as published; a typo in a name, identifier or default shows here.
-TEST(Catalogue, EveryRowHoldsItsPublishedValues) {
-    static const ExpectedRow expected[] = {
-        {100, "code128", "Code 128", "ISO/IEC 15417", "]C0", SymbologyKind::Linear, 10, 50},
-        {101, "gs1_128", "GS1-128", "ISO/IEC 15417 + GS1 GenSpec", "]C1", SymbologyKind::Linear, 10, 50},
-        {102, "ean14", "EAN-14 (GS1-128)", "GS1 GenSpec", "]C1", SymbologyKind::Linear, 10, 50},
-        {103, "sscc18", "SSCC-18 / NVE-18", "GS1 GenSpec", "]C1", SymbologyKind::Linear, 10, 60},
-        {104, "upu_s10", "UPU S10", "UPU S10 + ISO/IEC 15417", "]C0", SymbologyKind::Linear, 10, 50},
-        {105, "dpd", "DPD Code", "DPD Routing Spec (Code 128)", "]C0", SymbologyKind::Linear, 10, 55},
-        {106, "hibc_128", "HIBC Code 128", "ANSI/HIBC 2.6 + ISO/IEC 15417", "]C0", SymbologyKind::Linear, 10, 50},
-        {110, "ean13", "EAN-13", "ISO/IEC 15420 / GS1", "]E0", SymbologyKind::Linear, 11, 60},
-        {111, "ean8", "EAN-8", "ISO/IEC 15420 / GS1", "]E4", SymbologyKind::Linear, 7, 55},
-        {112, "upca", "UPC-A", "ISO/IEC 15420 / GS1", "]E0", SymbologyKind::Linear, 9, 60},
-        {113, "upce", "UPC-E", "ISO/IEC 15420 / GS1", "]E0", SymbologyKind::Linear, 9, 55},
-        {114, "isbn13", "ISBN-13", "ISO 2108 + ISO/IEC 15420", "]E0", SymbologyKind::Linear, 11, 60},
-        {115, "ean2", "EAN/UPC 2-Digit Add-On", "ISO/IEC 15420", "]E1", SymbologyKind::Linear, 5, 50},
-        {116, "ean5", "EAN/UPC 5-Digit Add-On", "ISO/IEC 15420", "]E2", SymbologyKind::Linear, 5, 50},
-        {120, "code39", "Code 39", "ISO/IEC 16388", "]A0", SymbologyKind::Linear, 10, 50},
-        {121, "code39_mod43", "Code 39 (Mod-43)", "ISO/IEC 16388", "]A1", SymbologyKind::Linear, 10, 50},
-        {122, "code39_ext", "Code 39 Extended (Full ASCII)", "ISO/IEC 16388", "]A4", SymbologyKind::Linear, 10, 50},
-        {123, "code93", "Code 93", "AIM USS-93", "]G0", SymbologyKind::Linear, 10, 50},
-        {124, "pzn8", "PZN-8 (Pharmazentralnummer)", "IFA GmbH PZN8 (Code 39)", "]A0", SymbologyKind::Linear, 10, 45},
-        {125, "pzn7", "PZN-7 (Legacy)", "IFA GmbH PZN7 (Code 39)", "]A0", SymbologyKind::Linear, 10, 45},
-        {126, "code32", "Code 32 (Italian Pharmacode)", "Ministero della Salute / Code 39", "]A0", SymbologyKind::Linear, 10, 45},
-        {127, "hibc_39", "HIBC Code 39", "ANSI/HIBC 2.6 + ISO/IEC 16388", "]A1", SymbologyKind::Linear, 10, 50},
-        {128, "logmars", "LOGMARS (MIL-STD-1189)", "MIL-STD-1189 / ISO 16388", "]A1", SymbologyKind::Linear, 10, 50},
-        {130, "itf", "Interleaved 2 of 5 (ITF)", "ISO/IEC 16390", "]I0", SymbologyKind::Linear, 10, 50},
-        {131, "itf14", "ITF-14", "ISO/IEC 16390 + GS1 GenSpec", "]I1", SymbologyKind::Linear, 10, 60},
-        {132, "dp_leitcode", "Deutsche Post Leitcode", "DHL / Deutsche Post (ITF)", "]I0", SymbologyKind::Linear, 10, 55},
-        {133, "dp_identcode", "Deutsche Post Identcode", "DHL / Deutsche Post (ITF)", "]I0", SymbologyKind::Linear, 10, 55},
-        {134, "c25_industrial", "Code 2 of 5 Industrial", "AIM Industrial 2/5", "]S0", SymbologyKind::Linear, 10, 50},
-        {135, "c25_iata", "Code 2 of 5 IATA", "IATA 2/5", "]R0", SymbologyKind::Linear, 10, 50},
-        {136, "c25_matrix", "Code 2 of 5 Matrix", "Matrix 2/5", "]X0", SymbologyKind::Linear, 10, 50},
-        {137, "c25_datalogic", "Code 2 of 5 Data Logic", "Data Logic 2/5", "]X0", SymbologyKind::Linear, 10, 50},
-        {140, "codabar", "Codabar (NW-7)", "EN 798 / ANSI MH10.8M", "]F0", SymbologyKind::Linear, 10, 50},
-        {141, "code11", "Code 11", "Intermec Code 11", "]H0", SymbologyKind::Linear, 10, 50},
-        {142, "msi", "MSI Plessey", "MSI Mod-10", "]M0", SymbologyKind::Linear, 10, 50},
-        {143, "plessey", "UK Plessey", "Plessey CRC-8", "]P0", SymbologyKind::Linear, 10, 50},
-        {144, "telepen", "Telepen Alpha", "BS 7000 / SB Electronics", "]B0", SymbologyKind::Linear, 10, 50},
-        {145, "telepen_num", "Telepen Numeric", "SB Electronics", "]B1", SymbologyKind::Linear, 10, 50},
-        {146, "pharmacode", "Pharmacode One-Track", "Laetus Pharmacode", "]X0", SymbologyKind::Linear, 6, 40},
-        {147, "pharmacode_2t", "Pharmacode Two-Track", "Laetus Two-Track", "]X0", SymbologyKind::TwoTrack, 6, 24},
-        {148, "korea_post", "Korea Post", "Korea Post 3-of-6", "]X0", SymbologyKind::Linear, 10, 45},
-        {149, "flattermarken", "Flattermarken", "Print Binding Marks", "]X0", SymbologyKind::Linear, 4, 40},
-        {150, "databar_omni", "GS1 DataBar Omnidirectional", "ISO/IEC 24724 / GS1", "]e0", SymbologyKind::Linear, 1, 33},
-        {151, "databar_trunc", "GS1 DataBar Truncated", "ISO/IEC 24724 / GS1", "]e0", SymbologyKind::Linear, 1, 13},
-        {152, "databar_stacked", "GS1 DataBar Stacked", "ISO/IEC 24724 / GS1", "]e0", SymbologyKind::Stacked, 1, 13},
-        {153, "databar_stacked_omni", "GS1 DataBar Stacked Omni", "ISO/IEC 24724 / GS1", "]e0", SymbologyKind::Stacked, 1, 69},
-        {154, "databar_ltd", "GS1 DataBar Limited", "ISO/IEC 24724 / GS1", "]e0", SymbologyKind::Linear, 1, 10},
-        {200, "qr", "QR Code (V1\xE2\x80\x93" "V40)", "ISO/IEC 18004", "]Q1", SymbologyKind::Matrix, 4, 0},
-        {201, "micro_qr", "Micro QR Code (M1\xE2\x80\x93" "M4)", "ISO/IEC 18004", "]Q1", SymbologyKind::Matrix, 2, 0},
-        {202, "rmqr", "Rectangular Micro QR (rMQR)", "ISO/IEC 23941", "]Q1", SymbologyKind::Matrix, 2, 0},
-        {203, "gs1_qr", "GS1 QR Code", "ISO/IEC 18004 + GS1 GenSpec", "]Q3", SymbologyKind::Matrix, 4, 0},
-        {204, "epc_qr", "EPC-QR (SEPA GiroCode)", "EPC069-12 + ISO/IEC 18004", "]Q1", SymbologyKind::Matrix, 4, 0},
-        {205, "swiss_qr", "Swiss QR-Bill", "SIX Swiss Payment Standards + ISO 18004", "]Q1", SymbologyKind::Matrix, 4, 0},
-        {210, "datamatrix", "Data Matrix ECC 200", "ISO/IEC 16022", "]d1", SymbologyKind::Matrix, 1, 0},
-        {211, "gs1_datamatrix", "GS1 DataMatrix", "ISO/IEC 16022 + GS1 GenSpec", "]d2", SymbologyKind::Matrix, 1, 0},
-        {212, "hibc_dm", "HIBC DataMatrix", "ANSI/HIBC 2.6 + ISO/IEC 16022", "]d1", SymbologyKind::Matrix, 1, 0},
-        {220, "aztec", "Aztec Code", "ISO/IEC 24778", "]z0", SymbologyKind::Matrix, 1, 0},
-        {221, "aztec_runes", "Aztec Runes", "ISO/IEC 24778", "]z0", SymbologyKind::Matrix, 1, 0},
-        {222, "hibc_aztec", "HIBC Aztec", "ANSI/HIBC 2.6 + ISO/IEC 24778", "]z0", SymbologyKind::Matrix, 1, 0},
-        {230, "maxicode", "MaxiCode (Modes 2\xE2\x80\x93" "6)", "ISO/IEC 16023", "]U0", SymbologyKind::Hexagonal, 1, 0},
-        {240, "dotcode", "DotCode", "AIM ISS DotCode", "]J0", SymbologyKind::DotGrid, 3, 0},
-        {300, "pdf417", "PDF417", "ISO/IEC 15438", "]L0", SymbologyKind::Stacked, 2, 0},
-        {301, "pdf417_compact", "PDF417 Compact / Truncated", "ISO/IEC 15438", "]L0", SymbologyKind::Stacked, 2, 0},
-        {302, "micro_pdf417", "MicroPDF417", "ISO/IEC 24728", "]L0", SymbologyKind::Stacked, 1, 0},
-        {303, "codablock_f", "Codablock F", "AIM ISS Codablock F", "]O4", SymbologyKind::Stacked, 10, 0},
-        {400, "usps_imb", "USPS Intelligent Mail (IMb)", "USPS-B-3200 4-State", "]X0", SymbologyKind::FourState, 2, 8},
-        {401, "postnet", "USPS POSTNET", "USPS Pub 25", "]X0", SymbologyKind::FourState, 2, 8},
-        {402, "planet", "USPS PLANET", "USPS Pub 25", "]X0", SymbologyKind::FourState, 2, 8},
-        {403, "fim", "USPS FIM (A\xE2\x80\x93" "E)", "USPS DMM 708", "]X0", SymbologyKind::Linear, 4, 32},
-        {410, "rm4scc", "Royal Mail RM4SCC", "Royal Mail 4-State", "]X0", SymbologyKind::FourState, 2, 8},
-        {411, "kix", "Dutch Post KIX", "PostNL KIX 4-State", "]X0", SymbologyKind::FourState, 2, 8},
-        {412, "mailmark", "Royal Mail Mailmark 4-State", "Royal Mail Mailmark Spec", "]X0", SymbologyKind::FourState, 2, 8},
-        {420, "auspost", "Australia Post 4-State", "Australia Post BQP", "]X0", SymbologyKind::FourState, 2, 8},
-        {430, "japanpost", "Japan Post 4-State", "Japan Post Customer Barcode", "]X0", SymbologyKind::FourState, 2, 8},
+// Every row as published: symbology_listing.json is a copy of the published listing (with
+// a line end added), so a typo in an id, code, name, standard, identifier, kind or quiet
+// zone shows here. A new row goes into that file as the listing prints it.
+TEST(Catalogue, ListingMatchesThePublishedCopy) {
+    std::string json;
+    write_symbology_listing_json(json);
+    const std::string published = read_source_file("tests/core/symbology_listing.json");
+    ASSERT_FALSE(published.empty()) << "tests/core/symbology_listing.json not found";
+    EXPECT_EQ(json + "\n", published);
+}
+
+// The one value of a row that the listing does not print: the default bar height, by id.
+TEST(Catalogue, EveryRowHoldsItsPublishedDefaultHeight) {
+    static const std::pair<std::uint32_t, std::uint32_t> expected[] = {
+        {100, 50}, {101, 50}, {102, 50}, {103, 60}, {104, 50}, {105, 55}, {106, 50},  // Code 128
+        {110, 60}, {111, 55}, {112, 60}, {113, 55}, {114, 60}, {115, 50}, {116, 50},  // EAN/UPC
+        {120, 50}, {121, 50}, {122, 50}, {123, 50}, {124, 45}, {125, 45}, {126, 45}, {127, 50}, {128, 50},
+        {130, 50}, {131, 60}, {132, 55}, {133, 55}, {134, 50}, {135, 50}, {136, 50}, {137, 50},  // 2 of 5
+        {140, 50}, {141, 50}, {142, 50}, {143, 50}, {144, 50}, {145, 50}, {146, 40}, {147, 24}, {148, 45},
+        {149, 40}, {150, 33}, {151, 13}, {152, 13}, {153, 69}, {154, 10},  // GS1 DataBar
+        {200, 0},  {201, 0},  {202, 0},  {203, 0},  {204, 0},  {205, 0},  {210, 0},  {211, 0},  {212, 0},
+        {220, 0},  {221, 0},  {222, 0},  {230, 0},  {240, 0},  {300, 0},  {301, 0},  {302, 0},  {303, 0},
+        {400, 8},  {401, 8},  {402, 8},  {403, 32}, {410, 8},  {411, 8},  {412, 8},  {420, 8},  {430, 8},  // postal
     };
     ASSERT_EQ(std::size(expected), SYMBOLOGIES.size());
     for (std::size_t i = 0; i < SYMBOLOGIES.size(); ++i) {
-        const SymbologyInfo& row = SYMBOLOGIES[i];
-        const ExpectedRow& want = expected[i];
-        SCOPED_TRACE(want.code);
-        EXPECT_EQ(symbology_id(row.id), want.id);
-        EXPECT_STREQ(row.code, want.code);
-        EXPECT_STREQ(row.name, want.name);
-        EXPECT_STREQ(row.standard, want.standard);
-        EXPECT_STREQ(row.iso15424, want.iso15424);
-        EXPECT_EQ(row.kind, want.kind);
-        EXPECT_EQ(row.quiet_zone, want.quiet_zone);
-        EXPECT_EQ(row.default_height, want.default_height);
+        SCOPED_TRACE(SYMBOLOGIES[i].code);
+        EXPECT_EQ(symbology_id(SYMBOLOGIES[i].id), expected[i].first);
+        EXPECT_EQ(SYMBOLOGIES[i].default_height, expected[i].second);
     }
 }
 
@@ -169,6 +110,107 @@ TEST(Catalogue, ListingIsCompactJsonWithEveryRow) {
     EXPECT_NE(json.find(R"("code":"pharmacode_2t","name":"Pharmacode Two-Track","standard":"Laetus Two-Track","iso15424":"]X0","kind":"TwoTrack")"), std::string::npos);
     EXPECT_NE(json.find("\"name\":\"MaxiCode (Modes 2\xE2\x80\x93" "6)\""), std::string::npos);
     EXPECT_EQ(json.find('\n'), std::string::npos);
+}
+
+// One payload each row's encoder accepts, in catalogue order. A new row needs one here.
+struct DispatchSample {
+    Symbology symbology;
+    const char* payload;
+};
+constexpr DispatchSample DISPATCH_SAMPLES[] = {
+    {Symbology::Code128, "ABC"},
+    {Symbology::Gs1128, "(01)09501101530003"},
+    {Symbology::Ean14, "0950600013435"},
+    {Symbology::Sscc18, "10614141234567890"},
+    {Symbology::UpuS10, "RR12345678DE"},
+    {Symbology::Dpd, "0081 8270 9980 0000 2002 8101 276"},
+    {Symbology::Hibc128, "A123BJC5D6E71"},
+    {Symbology::Ean13, "400638133393"},
+    {Symbology::Ean8, "9638507"},
+    {Symbology::Upca, "03600029145"},
+    {Symbology::Upce, "0123456"},
+    {Symbology::Isbn13, "978316148410"},
+    {Symbology::Ean2, "12"},
+    {Symbology::Ean5, "52495"},
+    {Symbology::Code39, "CODE39"},
+    {Symbology::Code39Mod43, "CODE39"},
+    {Symbology::Code39Ext, "Code39"},
+    {Symbology::Code93, "CODE93"},
+    {Symbology::Pzn8, "1234567"},
+    {Symbology::Pzn7, "123456"},
+    {Symbology::Code32, "12345678"},
+    {Symbology::Hibc39, "A123BJC5D6E71"},
+    {Symbology::Logmars, "LOGMARS"},
+    {Symbology::Itf, "1234"},
+    {Symbology::Itf14, "1001234567890"},
+    {Symbology::DpLeitcode, "1234567890123"},
+    {Symbology::DpIdentcode, "12345678901"},
+    {Symbology::C25Industrial, "1234"},
+    {Symbology::C25Iata, "1234"},
+    {Symbology::C25Matrix, "1234"},
+    {Symbology::C25Datalogic, "1234"},
+    {Symbology::Codabar, "A1234B"},
+    {Symbology::Code11, "123-45"},
+    {Symbology::Msi, "1234"},
+    {Symbology::Plessey, "1234"},
+    {Symbology::Telepen, "Telepen"},
+    {Symbology::TelepenNum, "1234"},
+    {Symbology::Pharmacode, "1234"},
+    {Symbology::Pharmacode2t, "1234"},
+    {Symbology::KoreaPost, "1234"},
+    {Symbology::Flattermarken, "19"},
+    {Symbology::DatabarOmni, "0950600013435"},
+    {Symbology::DatabarTrunc, "0950600013435"},
+    {Symbology::DatabarStacked, "0950600013435"},
+    {Symbology::DatabarStackedOmni, "0950600013435"},
+    {Symbology::DatabarLtd, "0950600013435"},
+    {Symbology::Qr, "HELLO"},
+    {Symbology::MicroQr, "12345"},
+    {Symbology::Rmqr, "HELLO"},
+    {Symbology::Gs1Qr, "(01)09501101530003"},
+    {Symbology::EpcQr, "BIC|Name|IBAN|EUR1"},
+    {Symbology::SwissQr, "ABCDEFGHIJKLm"},
+    {Symbology::Datamatrix, "ABC"},
+    {Symbology::Gs1Datamatrix, "(01)09501101530003"},
+    {Symbology::HibcDm, "A123BJC5D6E71"},
+    {Symbology::Aztec, "ABC"},
+    {Symbology::AztecRunes, "25"},
+    {Symbology::HibcAztec, "A1"},
+    {Symbology::Maxicode, "ABC"},
+    {Symbology::Dotcode, "ABC"},
+    {Symbology::Pdf417, "ABC"},
+    {Symbology::Pdf417Compact, "ABC"},
+    {Symbology::MicroPdf417, "ABC"},
+    {Symbology::CodablockF, "ABC"},
+    {Symbology::UspsImb, "0123456709498765432101234567891"},
+    {Symbology::Postnet, "12345"},
+    {Symbology::Planet, "12345"},
+    {Symbology::Fim, "A"},
+    {Symbology::Rm4scc, "SN34RD1A"},
+    {Symbology::Kix, "SN34RD1A"},
+    {Symbology::Mailmark, "21B12345612345678A11AA1A"},
+    {Symbology::Auspost, "1234567812345678"},
+    {Symbology::Japanpost, "1-2 z"},
+};
+
+// Every catalogue row reaches the encoder of its own symbology: a row without a family
+// throws, and a row sent to a foreign family is refused or comes back as another symbology.
+TEST(Dispatch, EveryCatalogueRowReachesItsEncoder) {
+    ASSERT_EQ(std::size(DISPATCH_SAMPLES), SYMBOLOGIES.size());
+    for (std::size_t i = 0; i < SYMBOLOGIES.size(); ++i) {
+        const SymbologyInfo& row = SYMBOLOGIES[i];
+        SCOPED_TRACE(row.code);
+        ASSERT_EQ(DISPATCH_SAMPLES[i].symbology, row.id) << "the samples follow the catalogue's order";
+        std::optional<Result<Symbol>> r;
+        try {
+            r = encode_symbology(row.id, DISPATCH_SAMPLES[i].payload, EncodeOptions{});
+        } catch (const InternalError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        ASSERT_TRUE(r->ok()) << format_error_message(r->error());
+        EXPECT_EQ(symbology_id((*r)->symbology), symbology_id(row.id));
+    }
 }
 
 TEST(Dispatch, FamilyEntryRefusesAForeignIdWithTheId) {

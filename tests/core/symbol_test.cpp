@@ -81,7 +81,7 @@ TEST(BuildLinearSymbol, ReplicatesTheRowWithOptionalBearers) {
     };
     for (const LinearCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Symbol s = build_linear_symbol(c.symbology, modules, "HRT", c.options);
+        const Symbol s = build_linear_symbol(c.symbology, modules, "HRT", c.options).value();
         EXPECT_EQ(picture(s.modules), c.rows);
         EXPECT_EQ(s.quiet_zone, c.quiet_zone);
         EXPECT_TRUE(padding_is_clear(s.modules));
@@ -90,7 +90,7 @@ TEST(BuildLinearSymbol, ReplicatesTheRowWithOptionalBearers) {
 
 TEST(BuildLinearSymbol, TakesDefaultsAndFieldsFromTheCatalogue) {
     const std::vector<std::uint8_t> modules(95, 1);
-    const Symbol s = build_linear_symbol(Symbology::Ean13, modules, "5901234123457", EncodeOptions{});
+    const Symbol s = build_linear_symbol(Symbology::Ean13, modules, "5901234123457", EncodeOptions{}).value();
     EXPECT_EQ(s.symbology, Symbology::Ean13);
     EXPECT_EQ(s.kind, SymbologyKind::Linear);
     EXPECT_EQ(s.modules.width, 95u);
@@ -102,7 +102,7 @@ TEST(BuildLinearSymbol, TakesDefaultsAndFieldsFromTheCatalogue) {
     EXPECT_FALSE(s.bar_states.has_value());
     EXPECT_TRUE(padding_is_clear(s.modules));
 
-    const Symbol itf = build_linear_symbol(Symbology::Itf14, modules, "", EncodeOptions{});
+    const Symbol itf = build_linear_symbol(Symbology::Itf14, modules, "", EncodeOptions{}).value();
     EXPECT_EQ(itf.modules.height, 64u);  // 60 rows of bars and 4 of bearers
     EXPECT_TRUE(padding_is_clear(itf.modules));
 }

@@ -219,4 +219,49 @@ TEST(FfiLastError, StoresAnEmbeddedNulAsABlank) {
     EXPECT_EQ(message, "Interleaved 2 of 5 (ITF): invalid character ' ' at index 2");
 }
 
+// Heights from the options record size the module grid; one over the module budget is
+// refused before anything is allocated, with a message naming the option.
+TEST(FfiEncode, GridOverTheModuleBudgetIsRefused) {
+    const std::string letters(100, 'A');
+    struct Case {
+        const char* name;
+        std::uint32_t id;
+        std::string payload;
+        std::int32_t bar_height;
+        std::uint32_t row_height;
+        bool bearers;
+        const char* option;  // the option and value the message names
+    };
+    const Case cases[] = {
+        {"EAN-2 one word per row, 2^28 rows", 115, "12", 268435456, 0, false, "bar_height 268435456"},
+        {"EAN-2 one row past the budget", 115, "12", 4194305, 0, false, "bar_height 4194305"},
+        {"EAN-2 2^31-1 rows and bearers", 115, "12", 0x7FFFFFFF, 0, true, "bar_height 2147483647"},
+        {"ITF-14 carries bearers", 131, "1234567890123", 0x7FFFFFFF, 0, false, "bar_height 2147483647"},
+        {"Pharmacode Two-Track, three modules wide", 147, "4", 0x7FFFFFFF, 0, false, "bar_height 2147483647"},
+        {"PDF417", 300, letters, 0, 40000000, false, "row_height 40000000"},
+        {"PDF417 compact", 301, letters, 0, 0xFFFFFFFFu, false, "row_height 4294967295"},
+        {"MicroPDF417", 302, "A", 0, 0xFFFFFFFFu, false, "row_height 4294967295"},
+        {"Codablock F", 303, letters, 0, 10000000, false, "row_height 10000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvantisOptions options{2, -1, c.bar_height, c.row_height, 0, 0, c.bearers, 0, 0};
+        const std::string message = encode_failure(c.id, c.payload.data(), c.payload.size(), &options);
+        const std::string head = std::string("invalid option: ") + c.option + " makes a grid of ";
+        EXPECT_EQ(message.substr(0, head.size()), head) << message;
+        EXPECT_TRUE(message.ends_with(" modules, more than the limit of 268435456")) << message;
+    }
+    // Rows are counted by the 64-module words they take: EAN-2 is 20 modules wide.
+    OrvantisOptions options{2, -1, 268435456, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(encode_failure(115, "12", 2, &options),
+              "invalid option: bar_height 268435456 makes a grid of 17179869184 modules, more than the limit of "
+              "268435456");
+    // The largest grid within the budget still encodes: 2^22 rows of one word.
+    options.bar_height = 4194304;
+    OrvantisHandle* h = orvantis_encode(115, bytes("12"), 2, &options);
+    ASSERT_NE(h, nullptr) << last_error();
+    EXPECT_EQ(orvantis_symbol_height(h), 4194304u);
+    orvantis_free_handle(h);
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ TEST(RenderExports, SizesStridesAndBytesOfEveryCall) {
 TEST(RenderExports, Ean13PngSize) {
     std::vector<std::uint8_t> modules(95, 0);
     for (std::size_t i = 0; i < modules.size(); i += 3) modules[i] = 1;
-    Handle h = handle_for(build_linear_symbol(Symbology::Ean13, modules, "", EncodeOptions{}), 4);
+    Handle h = handle_for(build_linear_symbol(Symbology::Ean13, modules, "", EncodeOptions{}).value(), 4);
     ASSERT_EQ(h->symbol.modules.height, 60u);
     const BufferGuard png{orvantis_render_png(h.get())};
     EXPECT_EQ(png.buffer.status, 0);

@@ -5,6 +5,7 @@
 
 #include "core/dispatch.h"
 #include "core/matrix/qr.h"
+#include "core/matrix/qr_mask_penalty.h"
 #include "core/payloads.h"
 #include "tests/support/decode_oracle.h"
 

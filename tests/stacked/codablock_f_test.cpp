@@ -284,7 +284,9 @@ TEST(CodablockF, Errors) {
 TEST(CodablockF, HugeRowHeightIsRefusedNotWrapped) {
     EncodeOptions o;
     o.row_height = 0xFFFFFFFFu;
-    EXPECT_THROW((void)encode_codablock_f("A", o), InternalError);
+    const Result<Symbol> s = encode_codablock_f("A", o);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().kind, EncodeError::Kind::InvalidOption);
 }
 
 TEST(CodablockF, CharacterAndNumberMaps) {

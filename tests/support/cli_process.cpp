@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,8 @@
 
 namespace orvantis::testing {
 
-ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          Stdout mode) {
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args, Stdout mode,
+                          std::optional<std::uint64_t> file_size_limit) {
     int out_pipe[2] = {-1, -1};
     int err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -34,6 +35,11 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
         const int out_fd = mode == Stdout::DevFull ? ::open("/dev/full", O_WRONLY) : out_pipe[1];
         if (null_in < 0 || out_fd < 0 || ::dup2(null_in, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_pipe[1], 2) < 0)
             ::_exit(126);
+        if (file_size_limit) {
+            // An ignored signal stays ignored across exec: start from the default action.
+            const rlimit limit{*file_size_limit, *file_size_limit};
+            if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -2,6 +2,8 @@
 // standard error, each captured apart from the other and from the exit status.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ struct ProcessResult {
 };
 
 // Runs `program` (looked up on PATH unless it has a slash) with `args`; stdin is /dev/null.
+// With `file_size_limit`, the child runs as under `ulimit -f`: files it writes may not
+// grow past that many bytes, and passing it raises SIGXFSZ with its default action.
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          Stdout mode = Stdout::Captured);
+                          Stdout mode = Stdout::Captured, std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
 // Runs `program` until it has written its first line on standard output, then kills it
 // and returns that line without its line end (all it wrote when it ended sooner).

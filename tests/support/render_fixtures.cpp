@@ -85,7 +85,7 @@ Symbol linear_symbol(std::uint32_t bar_rows, bool bearers, std::uint32_t quiet_z
     options.bar_height = bar_rows;
     options.bearer_bars = bearers;
     options.quiet_zone = quiet_zone;
-    return build_linear_symbol(Symbology::Code128, modules, std::move(text), options);
+    return build_linear_symbol(Symbology::Code128, modules, std::move(text), options).value();
 }
 
 Symbol four_state_symbol(std::string letters, std::uint32_t quiet_zone) {
