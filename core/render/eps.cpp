@@ -39,7 +39,8 @@ Bytes render_eps(const Symbol& symbol, float module_pt) {
         out.put_decimal(box_h);
         out.put("\n%%Creator: Orvantis 1.0\n0 setgray\n/b { rectfill } def\n");
         out = render::put_rect_lines(
-            out, symbol, s, [&](const render::Mark& r) { return top - static_cast<float>(std::uint64_t{r.r1} + q) * s; }, "b\n");
+            out, symbol, s,
+            [&](const render::Mark& r) { return top - static_cast<float>(std::uint64_t{r.r1} + q) * s; }, "b\n");
         out.put("%%EOF\n");
     });
 }

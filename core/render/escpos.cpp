@@ -6,6 +6,7 @@
 #include "core/render/layout.h"
 #include "core/render/output.h"
 #include "core/render/raster.h"
+#include "core/render/raster_rows.h"
 
 namespace orvantis {
 

@@ -1,5 +1,5 @@
 // Geometry shared by the writers: checked output sizes, the dark runs of a module
-// row read word by word, and the rectangles the vector writers draw.
+// row read word by word, and the rectangles the vector writers draw and bound.
 #pragma once
 
 #include <algorithm>
@@ -87,80 +87,6 @@ void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
     if (in_run) visit(start, width);
 }
 
-// Pixel grid of a raster writer: n pixels per module (0 read as 1), quiet zone on all four sides.
-struct RasterGeometry {
-    std::uint32_t n = 1;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint64_t quiet_px = 0;  // pixels of quiet zone before the first module column and row
-};
-
-inline RasterGeometry raster_geometry(const Symbol& symbol, std::uint32_t n) {
-    RasterGeometry g;
-    g.n = n == 0 ? 1 : n;
-    g.width = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.width, symbol.quiet_zone))));
-    g.height = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.height, symbol.quiet_zone))));
-    g.quiet_px = std::uint64_t{g.n} * symbol.quiet_zone;
-    return g;
-}
-
-// Raster rows of the image from the top, as bands of equal rows: the top quiet
-// zone, each module row n times, the bottom quiet zone. band(row, count) gets the
-// module row, or NO_MODULE_ROW for quiet-zone rows, and the number of pixel rows.
-inline constexpr std::size_t NO_MODULE_ROW = static_cast<std::size_t>(-1);
-
-template <typename Band>
-void for_each_row_band(const Symbol& symbol, const RasterGeometry& g, Band&& band) {
-    if (g.quiet_px > 0) band(NO_MODULE_ROW, g.quiet_px);
-    for (std::size_t y = 0; y < symbol.modules.height; ++y) band(y, std::uint64_t{g.n});
-    if (g.quiet_px > 0) band(NO_MODULE_ROW, g.quiet_px);
-}
-
-// One pixel row of module row y (or of the quiet zone): 255 light, 0 dark.
-// Returns whether any pixel is dark.
-inline bool draw_gray_row(std::uint8_t* row, const Symbol& symbol, const RasterGeometry& g, std::size_t y) {
-    std::memset(row, 255, g.width);
-    bool dark = false;
-    if (y == NO_MODULE_ROW) return dark;
-    for_each_dark_run(symbol.modules, y, [&](std::size_t i, std::size_t j) {
-        std::memset(row + g.quiet_px + std::uint64_t{i} * g.n, 0, (j - i) * std::uint64_t{g.n});
-        dark = true;
-    });
-    return dark;
-}
-
-// Sets dots [from, to) of a 1-bit row; the leftmost dot is the MSB.
-inline void set_dots(std::uint8_t* row, std::uint64_t from, std::uint64_t to) {
-    if (from >= to) return;
-    const std::uint64_t first = from / 8, last = (to - 1) / 8;
-    const auto head = static_cast<std::uint8_t>(0xFFu >> (from % 8));
-    const auto tail = static_cast<std::uint8_t>(0xFFu << (7 - (to - 1) % 8));
-    if (first == last) {
-        row[first] |= head & tail;
-        return;
-    }
-    row[first] |= head;
-    std::memset(row + first + 1, 0xFF, last - first - 1);
-    row[last] |= tail;
-}
-
-inline std::uint64_t mono_row_bytes(const RasterGeometry& g) { return (std::uint64_t{g.width} + 7) / 8; }
-
-// One dot row of module row y (or of the quiet zone): 1 dark, 0 light, padding 0.
-// Returns whether any dot is dark.
-inline bool draw_mono_row(std::uint8_t* row, const Symbol& symbol, const RasterGeometry& g, std::size_t y) {
-    std::memset(row, 0, mono_row_bytes(g));
-    bool dark = false;
-    if (y == NO_MODULE_ROW) return dark;
-    for_each_dark_run(symbol.modules, y, [&](std::size_t i, std::size_t j) {
-        set_dots(row, g.quiet_px + std::uint64_t{i} * g.n, g.quiet_px + std::uint64_t{j} * g.n);
-        dark = true;
-    });
-    return dark;
-}
-
 inline bool row_all_dark(const BitMatrix& m, std::size_t y) {
     const std::uint64_t* row = m.row(y);
     const std::size_t full = m.width / 64;
@@ -200,6 +126,9 @@ inline std::uint64_t count_dark_runs(const BitMatrix& m, std::size_t y) {
     }
     return runs;
 }
+
+// Stands for no module row: a raster's quiet-zone rows, or no row seen yet.
+inline constexpr std::size_t NO_MODULE_ROW = static_cast<std::size_t>(-1);
 
 // A dark rectangle in module coordinates of the symbol without its quiet zone:
 // columns x0..x1 and rows r0..r1, both ends exclusive.
@@ -264,8 +193,7 @@ inline std::uint64_t count_marks(const Symbol& symbol) {
 // `decimals` digits: sign, integer digits (one more when rounding carries), point
 // and decimals. A limit past 10^18 gets the 39 integer digits of the float range.
 inline std::uint64_t fixed_length_bound(float limit, int decimals) {
-    const std::uint64_t integer_digits =
-        limit < 1e18f ? decimal_digits(static_cast<std::uint64_t>(limit) + 1) : 39;
+    const std::uint64_t integer_digits = limit < 1e18f ? decimal_digits(static_cast<std::uint64_t>(limit) + 1) : 39;
     return 1 + integer_digits + 1 + static_cast<std::uint64_t>(decimals);
 }
 
@@ -282,8 +210,7 @@ inline void append_decimal(std::string& out, std::uint64_t value) {
 // copied. Flattened, with the cursor in and out by value, for the same reason as
 // the SVG path.
 template <typename YOf>
-[[gnu::flatten]] Cursor put_rect_lines(Cursor out, const Symbol& symbol, float s, YOf y_of,
-                                       std::string_view op) {
+[[gnu::flatten]] Cursor put_rect_lines(Cursor out, const Symbol& symbol, float s, YOf y_of, std::string_view op) {
     const std::uint32_t q = symbol.quiet_zone;
     Mark rows{NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, false};
     NumberText y_text{}, h_text{};

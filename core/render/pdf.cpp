@@ -62,7 +62,8 @@ Bytes render_pdf(const Symbol& symbol, float module_pt) {
             content, symbol, s,
             [&](const render::Mark& r) {
                 // The bottom bearer sits directly on the bottom quiet zone.
-                return r.bottom_bearer ? static_cast<float>(q) * s : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
+                return r.bottom_bearer ? static_cast<float>(q) * s
+                                       : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
             },
             "re f\n");
         const auto length = static_cast<std::size_t>(content.position() - content_start);

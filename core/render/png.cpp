@@ -8,6 +8,7 @@
 #include "core/render/layout.h"
 #include "core/render/output.h"
 #include "core/render/raster.h"
+#include "core/render/raster_rows.h"
 
 namespace orvantis {
 

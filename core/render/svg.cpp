@@ -71,8 +71,8 @@ void put_attribute(Cursor& out, const char (&opening)[N], float value) {
 
 // Everything the document's numbers are made of, and its size bound.
 struct SvgLayout {
-    std::uint64_t a;       // pixels per module
-    std::uint32_t q, vq;   // quiet zone left and right, above and below
+    std::uint64_t a;      // pixels per module
+    std::uint32_t q, vq;  // quiet zone left and right, above and below
     std::uint64_t font, band;
     std::uint64_t width, height;
     std::size_t bound;
@@ -90,8 +90,8 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
     l.font = l.a < 3 ? 11 : std::min<std::uint64_t>(5 * l.a, 22);
     l.band = show_text && !symbol.human_readable.empty() && draws_text_band(symbol.kind) ? l.font + 8 : 0;
     l.width = render::checked_dimension(checked_mul(render::span_with_quiet_zone(m.width, l.q), l.a));
-    l.height = render::checked_dimension(
-        checked_add(checked_mul(l.a, render::span_with_quiet_zone(m.height, l.vq)), l.band));
+    l.height =
+        render::checked_dimension(checked_add(checked_mul(l.a, render::span_with_quiet_zone(m.height, l.vq)), l.band));
 
     // Longest output: the fixed text with every number at its widest, 5 bytes per
     // text byte ("&amp;"), then per mark the longest rectangle or circle.
@@ -108,8 +108,7 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
     } else {
         // M{x} {y}h{w}v{h}h-{w}z: x and w within the width, y within the height, h
         // within it too for whole bars and one module for row runs.
-        const std::uint64_t h_digits =
-            render::draws_whole_bars(symbol) ? height_digits : render::decimal_digits(l.a);
+        const std::uint64_t h_digits = render::draws_whole_bars(symbol) ? height_digits : render::decimal_digits(l.a);
         l.bound = render::vector_output_bound(symbol, 7 + 3 * width_digits + height_digits + h_digits, fixed);
     }
     return l;
