@@ -77,6 +77,9 @@ public:
     Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(const T& value) : v_(std::in_place_index<0>, value) {}
     Result(EncodeError error) : v_(std::in_place_index<1>, std::move(error)) {}
+    // The value built in place from its fields or constructor arguments, never moved.
+    template <typename... Args>
+    explicit Result(std::in_place_t, Args&&... args) : v_(std::in_place_index<0>, std::forward<Args>(args)...) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }

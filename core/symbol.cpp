@@ -82,21 +82,40 @@ void ModuleRow::grow(std::size_t words) {
 
 namespace {
 
-// "{prefix}{count}{suffix}" built in one piece, without temporary strings.
-std::string counted_label(std::string_view prefix, std::size_t count, std::string_view suffix) {
-    char buffer[64];
-    if (prefix.size() + suffix.size() > sizeof buffer - 20) internal_failure("label template too long");
-    char* end = std::copy(prefix.begin(), prefix.end(), buffer);
-    end = std::to_chars(end, end + 20, count).ptr;
-    end = std::copy(suffix.begin(), suffix.end(), end);
-    return std::string(buffer, end);
+// "{prefix}{count}{suffix}" written once: the literals are copied at their known sizes,
+// the count in decimal between them, with no temporary string.
+template <std::size_t P, std::size_t S>
+std::string counted_label(const char (&prefix)[P], std::size_t count, const char (&suffix)[S]) {
+    char text[P + 20 + S];
+    std::memcpy(text, prefix, P - 1);
+    char* end = std::to_chars(text + P - 1, text + P - 1 + 20, count).ptr;
+    std::memcpy(end, suffix, S - 1);
+    return std::string(text, end + S - 1);
 }
 
-// Fills `count` rows from `first` on with copies of one row of words. Each copy
-// doubles the filled block, so n rows cost one row and log2(n) block copies.
+// Stores a row of N words `count` times in a row, from registers.
+template <std::size_t N>
+void store_rows(std::uint64_t* block, std::size_t count, const std::uint64_t* row) {
+    std::array<std::uint64_t, N> words;
+    std::copy_n(row, N, words.begin());
+    for (std::size_t y = 0; y < count; ++y) std::memcpy(block + y * N, words.data(), sizeof words);
+}
+
+// Fills `count` rows from `first` on with copies of one row of words. Rows of up to
+// four words (256 modules: EAN, UPC, Codabar, ITF-14, most Code 128 and Code 39) are
+// stored from registers, row after row. Longer rows are copied in blocks that double
+// the filled part, so n rows cost log2(n) copies; reading back words just written
+// stalls the processor, which only these long copies pay off.
 void fill_rows(BitMatrix& grid, std::size_t first, std::size_t count, std::span<const std::uint64_t> row) {
     if (count == 0 || row.empty()) return;
     std::uint64_t* block = grid.row(first);
+    switch (row.size()) {
+    case 1: return store_rows<1>(block, count, row.data());
+    case 2: return store_rows<2>(block, count, row.data());
+    case 3: return store_rows<3>(block, count, row.data());
+    case 4: return store_rows<4>(block, count, row.data());
+    default: break;
+    }
     std::copy(row.begin(), row.end(), block);
     const std::size_t total = count * row.size();
     for (std::size_t filled = row.size(); filled < total;) {
@@ -181,17 +200,11 @@ Result<Symbol> build_linear_symbol(Symbology symbology, const ModuleRow& row, st
     if (auto refused = check_grid_budget(row.width(), grid_rows,
                                          options.bar_height ? "bar_height" : "default bar_height", bar_rows))
         return std::move(*refused);
-    // Built in place, field by field in declared order: no member is moved twice.
-    return Symbol{
-        symbology,
-        SymbologyKind::Linear,
-        build_bar_grid(row.words(), row.width(), bar_rows, bearers),
-        options.quiet_zone.value_or(info.quiet_zone),
-        std::move(human_readable),
-        counted_label("1D (", row.width(), " modules)"),
-        info.iso15424,
-        std::nullopt,
-    };
+    // Built in place inside the result, field by field in declared order.
+    return Result<Symbol>(std::in_place, symbology, SymbologyKind::Linear,
+                          build_bar_grid(row.words(), row.width(), bar_rows, bearers),
+                          options.quiet_zone.value_or(info.quiet_zone), std::move(human_readable),
+                          counted_label("1D (", row.width(), " modules)"), info.iso15424, std::nullopt);
 }
 
 Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,

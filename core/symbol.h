@@ -52,6 +52,12 @@ struct ModulePattern {
     std::uint8_t count = 0;
 };
 
+// `first` followed by `next`; the two together hold at most 64 modules.
+constexpr ModulePattern followed_by(ModulePattern first, ModulePattern next) {
+    if (next.count == 0) return first;
+    return {first.bits | next.bits << first.count, static_cast<std::uint8_t>(first.count + next.count)};
+}
+
 // A pattern printed the way standards print them, the leftmost of `count` modules on
 // the highest bit ("0001101" is 0b0001101), turned into row order.
 constexpr ModulePattern pattern_from_msb_first(std::uint64_t printed, std::size_t count) {

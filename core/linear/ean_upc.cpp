@@ -27,18 +27,25 @@ constexpr std::array<ModulePattern, 10> SET_A = row_order(EAN_L_CODES);
 constexpr std::array<ModulePattern, 10> SET_B = row_order(EAN_G_CODES);
 constexpr std::array<ModulePattern, 10> SET_C = row_order(EAN_R_CODES);
 
-// The modules of one symbol, written straight into a packed row.
-class ModuleWriter {
-public:
-    void put(ModulePattern p) { row_.append(p); }
+// Up to 64 modules of a symbol, gathered in a register. Every EAN/UPC layout is one or
+// two such pieces, each appended to the row whole: the guard, the left half and the
+// centre guard take at most 51 modules, the right half and the guard 45, an add-on 47.
+struct Piece {
+    ModulePattern modules;
+
+    void put(ModulePattern p) { modules = followed_by(modules, p); }
     // A left-half digit from set B when `set_b`, else from set A.
     void put_left(char digit, bool set_b) { put((set_b ? SET_B : SET_A)[digit - '0']); }
     void put_right(char digit) { put(SET_C[digit - '0']); }
-    const ModuleRow& row() const { return row_; }
-
-private:
-    ModuleRow row_;
 };
+
+// The row of one piece, or of two side by side.
+ModuleRow row_of(const Piece& first, const Piece& second = {}) {
+    ModuleRow row;
+    row.append(first.modules);
+    row.append(second.modules);
+    return row;
+}
 
 const char* ean_expected_lengths(std::size_t n) {
     switch (n) {
@@ -50,26 +57,24 @@ const char* ean_expected_lengths(std::size_t n) {
 }
 
 Result<Symbol> build_ean13(Symbology s, std::string&& d, const EncodeOptions& options) {
-    ModuleWriter w;
-    w.put(NORMAL_GUARD);
+    Piece left{NORMAL_GUARD}, right;
     const std::uint8_t parity = EAN13_PARITY[d[0] - '0'];
-    for (int i = 1; i <= 6; ++i) w.put_left(d[i], (parity >> (6 - i)) & 1u);
-    w.put(CENTRE_GUARD);
-    for (int i = 7; i <= 12; ++i) w.put_right(d[i]);
-    w.put(NORMAL_GUARD);
-    return build_linear_symbol(s, w.row(), std::move(d), options);
+    for (int i = 1; i <= 6; ++i) left.put_left(d[i], (parity >> (6 - i)) & 1u);
+    left.put(CENTRE_GUARD);
+    for (int i = 7; i <= 12; ++i) right.put_right(d[i]);
+    right.put(NORMAL_GUARD);
+    return build_linear_symbol(s, row_of(left, right), std::move(d), options);
 }
 
 // EAN-8 and UPC-A: the left half from set A, the right half from set C.
 Result<Symbol> build_two_halves(Symbology s, std::string&& d, const EncodeOptions& options) {
     const std::size_t half = d.size() / 2;
-    ModuleWriter w;
-    w.put(NORMAL_GUARD);
-    for (std::size_t i = 0; i < half; ++i) w.put_left(d[i], false);
-    w.put(CENTRE_GUARD);
-    for (std::size_t i = half; i < d.size(); ++i) w.put_right(d[i]);
-    w.put(NORMAL_GUARD);
-    return build_linear_symbol(s, w.row(), std::move(d), options);
+    Piece left{NORMAL_GUARD}, right;
+    for (std::size_t i = 0; i < half; ++i) left.put_left(d[i], false);
+    left.put(CENTRE_GUARD);
+    for (std::size_t i = half; i < d.size(); ++i) right.put_right(d[i]);
+    right.put(NORMAL_GUARD);
+    return build_linear_symbol(s, row_of(left, right), std::move(d), options);
 }
 
 Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& options) {
@@ -87,29 +92,27 @@ Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& option
     // Number system and check digit are not drawn: they live in the number sets alone.
     std::uint8_t parity = UPCE_PARITY[*check - '0'];
     if (number_system == '1') parity ^= 0b111111;
-    ModuleWriter w;
-    w.put(NORMAL_GUARD);
-    for (int i = 0; i < 6; ++i) w.put_left(six[i], (parity >> (5 - i)) & 1u);
-    w.put(UPCE_END_GUARD);
+    Piece symbol{NORMAL_GUARD};
+    for (int i = 0; i < 6; ++i) symbol.put_left(six[i], (parity >> (5 - i)) & 1u);
+    symbol.put(UPCE_END_GUARD);
     std::string text;
     text.reserve(8);
     text += number_system;
     text += six;
     text += *check;
-    return build_linear_symbol(Symbology::Upce, w.row(), std::move(text), options);
+    return build_linear_symbol(Symbology::Upce, row_of(symbol), std::move(text), options);
 }
 
 // The add-ons: start, then the digits from set A or B by `parity` (first digit on
 // the highest bit), a separator between every two.
 Result<Symbol> build_addon(Symbology s, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
     const std::size_t n = digits.size();
-    ModuleWriter w;
-    w.put(ADDON_START);
+    Piece symbol{ADDON_START};
     for (std::size_t i = 0; i < n; ++i) {
-        if (i != 0) w.put(ADDON_SEPARATOR);
-        w.put_left(digits[i], (parity >> (n - 1 - i)) & 1u);
+        if (i != 0) symbol.put(ADDON_SEPARATOR);
+        symbol.put_left(digits[i], (parity >> (n - 1 - i)) & 1u);
     }
-    return build_linear_symbol(s, w.row(), std::move(digits), options);
+    return build_linear_symbol(s, row_of(symbol), std::move(digits), options);
 }
 
 }  // namespace
@@ -122,9 +125,11 @@ Result<std::string> append_or_verify_ean_check(const char* symbology, std::strin
     if (n + 1 > digits.size()) internal_failure("EAN check requested for an unknown data length");
     std::size_t k = 0;
     unsigned sum = 0;
+    unsigned weight = n % 2 == 1 ? 3 : 1;  // of the first digit
     for (char c : payload) {
         if (!is_ascii_digit(c)) continue;
-        if (k < n) sum += static_cast<unsigned>(c - '0') * ((n - k) % 2 == 1 ? 3u : 1u);
+        if (k < n) sum += static_cast<unsigned>(c - '0') * weight;
+        weight = 4 - weight;
         if (k <= n) digits[k] = c;
         ++k;
     }
@@ -135,7 +140,7 @@ Result<std::string> append_or_verify_ean_check(const char* symbology, std::strin
     } else if (digits[n] != expected) {
         return EncodeError::invalid_check_digit(symbology, expected, digits[n]);
     }
-    return std::string(digits.data(), n + 1);
+    return Result<std::string>(std::in_place, digits.data(), n + 1);
 }
 
 std::string expand_upce_to_upca(char ns, std::string_view d) {

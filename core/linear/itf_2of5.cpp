@@ -12,6 +12,8 @@ namespace {
 
 // Interleaved 2 of 5 start: narrow bar, narrow space, narrow bar, narrow space.
 constexpr std::array<std::uint8_t, 4> ITF_START = {1, 1, 1, 1};
+constexpr ModulePattern ITF_START_MODULES = pattern_from_widths(ITF_START);
+constexpr ModulePattern ITF_STOP_MODULES = pattern_from_widths(ITF_STOP);
 
 // Blanks, hyphens and full stops separate digit groups and are dropped silently.
 bool is_2of5_separator(char32_t ch) { return ch == ' ' || ch == '-' || ch == '.'; }
@@ -63,10 +65,10 @@ constexpr std::array<ModulePattern, 100> ITF_PAIRS = [] {
 ModuleRow build_itf_modules(std::string_view digits) {
     if (digits.size() % 2 != 0) internal_failure("interleaved 2 of 5 needs an even number of digits");
     ModuleRow row;
-    row.append_widths(ITF_START);
+    row.append(ITF_START_MODULES);
     auto digit = [&](std::size_t i) { return static_cast<std::size_t>(digits[i] - '0'); };
     for (std::size_t i = 0; i < digits.size(); i += 2) row.append(ITF_PAIRS[10 * digit(i) + digit(i + 1)]);
-    row.append_widths(ITF_STOP);
+    row.append(ITF_STOP_MODULES);
     return row;
 }
 
@@ -102,10 +104,12 @@ char compute_dp_check_digit(std::string_view digits) {
 Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
     std::string digits = keep_ascii_digits(payload);
     if (digits.empty()) return EncodeError::empty_input();
-    for (std::size_t pos = 0, index = 0; pos < payload.size(); ++index) {
-        const char32_t ch = next_utf8(payload, pos);
-        if ((ch < 0x80 && is_ascii_digit(static_cast<char>(ch))) || is_2of5_separator(ch)) continue;
-        return EncodeError::invalid_character(lookup_symbology_info(s).name, ch, index);
+    // Every accepted character is one ASCII byte, so up to the first refused one the
+    // byte position is the character position; only that one is decoded.
+    for (std::size_t pos = 0; pos < payload.size(); ++pos) {
+        if (is_ascii_digit(payload[pos]) || is_2of5_separator(static_cast<unsigned char>(payload[pos]))) continue;
+        const std::size_t index = pos;
+        return EncodeError::invalid_character(lookup_symbology_info(s).name, next_utf8(payload, pos), index);
     }
 
     ModuleRow modules;

@@ -41,8 +41,11 @@ Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& opt
 
     ModuleRow row;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i != 0) row.append_run(1, false);
-        row.append(CODABAR_MODULES[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])]);
+        // Each character but the last takes the narrow space after it along: the space
+        // is light, so it only lengthens the pattern.
+        const ModulePattern& character =
+            CODABAR_MODULES[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])];
+        row.append_bits(character.bits, character.count + (i + 1 < text.size() ? 1 : 0));
     }
     return build_linear_symbol(Symbology::Codabar, row, std::move(text), options);
 }
