@@ -2,9 +2,10 @@
 # Sets up a fresh Debian 12 machine, builds Orvantis twice (warnings as errors, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole test suite
 # on both builds, fuzzes the C interface for a bounded time with libFuzzer, runs the
-# concurrency tests under ThreadSanitizer, then builds the two release targets, the
-# 32-bit x86 shared object (run against the x86-64 build) and the Windows x86-64 DLL
-# (its exports checked).
+# concurrency tests under ThreadSanitizer, then builds the two other targets, the 32-bit
+# x86 shared object and the Windows x86-64 DLL, runs a C host of the library on each
+# (under qemu-i386 where the kernel runs no 32-bit programs, and under wine) against the
+# x86-64 build, and installs the library for C hosts.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,7 +25,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
-  g++-multilib g++-mingw-w64-x86-64-posix
+  g++-multilib g++-mingw-w64-x86-64-posix wine64 qemu-user
   clang libclang-rt-dev
 )
 if [ "$(id -u)" = 0 ]; then
@@ -63,12 +64,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizers)"
 # The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash, a
-# sanitizer report, a leak, a broken invariant, an input slower than the timeout or a
-# process above the memory limit (which the size budgets keep out of reach) fails the run.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON \
-  -DORVANTIS_BUILD_TESTS=OFF -DORVANTIS_FUZZ=ON
+# sanitizer report, a leak, a broken invariant, an input slower than the timeout, or a
+# block or a process above the memory limit (2 GiB: an option over the size budgets must
+# be refused, not allocated) fails the run.
+cmake --preset fuzz
 cmake --build build/fuzz -j "$jobs" --target orvantis_fuzz
-fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=30 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
+fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=60 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
 rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "${fuzz[@]}" -runs=0 tests/fuzz/corpus
@@ -81,15 +82,84 @@ cmake --build build/tsan -j "$jobs" --target orvantis_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/orvantis_tests \
   --gtest_filter='ConcurrentEncode.*:Batch*:EncodeBatch.*:FfiLastError.*:RenderExports.*'
 
+# The other targets must write what x86-64 writes. A C host drives the C interface over
+# every symbology, a table of payloads, option records, module sizes in points, pixels
+# per module and resolutions, and prints one line per result (tests/targets/output_digest.c);
+# it runs in $jobs processes, each covering every $jobs-th symbology.
+digest_flags=(-std=c99 -Wall -Wextra -Werror -pedantic -O2 -Iinclude tests/targets/output_digest.c)
+run_digest() {  # run_digest OUTPUT COMMAND...: the shards' texts in OUTPUT.<shard>
+  local out=$1 k pids=()
+  shift
+  for ((k = 0; k < jobs; k++)); do
+    ("$@" "$k" "$jobs" | tr -d '\r' >"$out.$k") &
+    pids+=($!)
+  done
+  for k in "${pids[@]}"; do wait "$k"; done
+}
+same_digest() {  # same_digest REFERENCE OTHER: the shards must match line for line
+  local k
+  for ((k = 0; k < jobs; k++)); do
+    if ! cmp -s "$1.$k" "$2.$k"; then
+      echo "$2.$k differs from $1.$k:"
+      diff "$1.$k" "$2.$k" | head -n 20
+      return 1
+    fi
+  done
+  cat "$1".* | awk -F'[ =]' '/^compared:/ {for (i = 2; i < NF; i += 2) n[$i] += $(i + 1)}
+    END {printf "same text: %d lines; %d symbologies, %d encodes (%d refused), %d renders, %d audits\n",
+         lines, n["symbologies"], n["encodes"], n["refused"], n["renders"], n["audits"]} {lines++}'
+}
+
+echo "== C host of the library, x86-64: the reference"
+cc "${digest_flags[@]}" -Lbuild/release -lorvantis -Wl,-rpath,"$PWD/build/release" -o build/release/output_digest
+run_digest build/release/digest build/release/output_digest
+
 echo "== 32-bit x86 shared object and program: same bytes as the x86-64 build"
 cmake --preset i686
 cmake --build build/i686 -j "$jobs"
+# A kernel without 32-bit support (or with it switched off, as on some virtual machines)
+# cannot start i686 programs; QEMU's user-mode emulator then runs them, its x87 and SSE
+# arithmetic exact to the bit.
+echo 'int main(void) { return 0; }' | cc -m32 -x c - -o build/i686/start_probe
+run32=()
+build/i686/start_probe 2>/dev/null || { run32=(qemu-i386); echo "(this kernel runs no 32-bit programs: running them under qemu-i386)"; }
 cc -m32 -std=c99 -Wall -Wextra -Werror -pedantic -Iinclude tests/ffi/c_host.c -Lbuild/i686 -lorvantis -lpthread \
-  -o build/i686/c_host
-LD_LIBRARY_PATH=build/i686 build/i686/c_host
-tests/targets/compare_cli.sh build/release/orvantis-cli build/i686/orvantis-cli
+  -Wl,-rpath,"$PWD/build/i686" -o build/i686/c_host
+"${run32[@]}" build/i686/c_host
+cc -m32 "${digest_flags[@]}" -Lbuild/i686 -lorvantis -Wl,-rpath,"$PWD/build/i686" -o build/i686/output_digest
+run_digest build/i686/digest "${run32[@]}" build/i686/output_digest
+same_digest build/release/digest build/i686/digest
+# The program: its own parts (arguments, audit summary, output) on every symbology. The
+# digest above has compared every writer of the same core already, so under emulation,
+# where each start costs a quarter second, one format is enough.
+cli_formats="svg png pdf eps zpl"
+[ ${#run32[@]} -eq 0 ] || cli_formats=eps
+CLI_FORMATS=$cli_formats tests/targets/compare_cli.sh build/release/orvantis-cli "${run32[@]}" build/i686/orvantis-cli
 
-echo "== Windows x86-64 DLL (cross-built)"
+echo "== Windows x86-64 DLL (cross-built), run under wine"
 cmake --preset win64
 cmake --build build/win64 -j "$jobs" --target orvantis
 tests/targets/check_dll_exports.sh build/win64/liborvantis.dll tests/ffi/expected_exports.txt
+tests/targets/check_dll_identity.sh build/win64/liborvantis.dll
+x86_64-w64-mingw32-gcc "${digest_flags[@]}" -Lbuild/win64 -lorvantis -o build/win64/output_digest.exe
+x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -Werror -pedantic -O2 tests/targets/thread_exit.c \
+  -o build/win64/thread_exit.exe
+# A fresh, quiet wine prefix of our own: no first-start dialogs (mono, gecko), no display.
+wine=/usr/lib/wine/wine64
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+"$wine" wineboot --init >/dev/null 2>&1 || true
+run_digest build/win64/digest "$wine" build/win64/output_digest.exe
+same_digest build/release/digest build/win64/digest
+# Freed heap blocks are poisoned and every heap call checked: a per-thread text released
+# at the wrong time, or twice, shows as a heap warning.
+WINEDEBUG=warn+heap "$wine" build/win64/thread_exit.exe build/win64/liborvantis.dll 2>build/win64/thread_exit.log
+if grep -q ':heap:' build/win64/thread_exit.log; then
+  grep ':heap:' build/win64/thread_exit.log | head -n 5
+  echo "thread exit: $(grep -c ':heap:' build/win64/thread_exit.log) heap warnings"
+  exit 1
+fi
+
+echo "== installed library: a C99 host finds it through pkg-config and through find_package"
+tests/targets/check_install.sh build/release build/win64 "$wine"

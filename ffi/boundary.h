@@ -20,6 +20,8 @@ namespace orvantis::ffi {
 // Stores a copy of the message as this thread's last error, NUL bytes as blanks.
 void set_last_error(std::string_view message);
 void clear_last_error();
+// This thread's last error; the empty text when none was set. Valid until the next set or clear.
+const char* last_error_text();
 
 // Hands bytes to the caller in a block of exactly their length; empty output owns no memory.
 OrvantisBuffer make_buffer(std::string_view bytes, std::uint32_t width, std::uint32_t height, std::uint32_t stride);

@@ -1,4 +1,4 @@
-// Encoding, handles, accessors, catalogue, version and the last error.
+// Encoding, handles, accessors, catalogue, version and the last-error export.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,15 +13,6 @@ namespace {
 
 // Empty outputs point here: non-null, owns nothing, never read or freed.
 unsigned char EMPTY_OUTPUT = 0;
-
-struct LastError {
-    std::string text;
-};
-
-LastError& last_error_slot() {
-    thread_local LastError slot;
-    return slot;
-}
 
 EncodeOptions resolve_options(const OrvantisOptions* o, bool& show_text) {
     EncodeOptions opts;
@@ -63,23 +54,10 @@ OrvantisHandle* encode_by_id(std::uint32_t id, const std::uint8_t* data, std::si
         set_last_error(format_error_message(result.error()));
         return nullptr;
     }
-    auto handle = std::make_unique<OrvantisHandle>();
-    handle->symbol = std::move(result).value();
-    handle->options = opts;
-    handle->show_text = show_text;
-    return handle.release();
+    return std::make_unique<OrvantisHandle>(std::move(result).value(), opts, show_text).release();
 }
 
 }  // namespace
-
-void set_last_error(std::string_view message) {
-    std::string& text = last_error_slot().text;
-    text.assign(message);
-    for (char& c : text)
-        if (c == '\0') c = ' ';
-}
-
-void clear_last_error() { last_error_slot().text.clear(); }
 
 OrvantisBuffer make_buffer(std::string_view bytes, std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
     if (bytes.empty()) return OrvantisBuffer{&EMPTY_OUTPUT, 0, width, height, stride, 0};
@@ -135,7 +113,7 @@ ORVANTIS_API void orvantis_free_buffer(OrvantisBuffer buffer) {
 
 ORVANTIS_API void orvantis_free_string(char* text) { std::free(text); }
 
-ORVANTIS_API const char* orvantis_last_error(void) { return last_error_slot().text.c_str(); }
+ORVANTIS_API const char* orvantis_last_error(void) { return last_error_text(); }
 
 ORVANTIS_API uint32_t orvantis_symbol_width(const OrvantisHandle* handle) {
     return handle ? static_cast<uint32_t>(handle->symbol.modules.width) : 0;

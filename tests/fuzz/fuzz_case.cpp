@@ -1,10 +1,11 @@
 #include "tests/fuzz/fuzz_case.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "core/catalogue.h"
@@ -14,18 +15,19 @@ namespace orvantis::fuzz {
 
 namespace {
 
-// Until the writers refuse outputs over MAX_OUTPUT_BYTES themselves, a symbol drawn
-// gigabytes large would only exhaust the machine: render small symbols alone. Set to
-// false once the render budget is in, so extreme sizes reach the writers too.
-constexpr bool RENDER_SMALL_SYMBOLS_ONLY = true;
-constexpr std::uint64_t SMALL_GRID_MODULES = std::uint64_t{1} << 20;
-constexpr std::uint64_t SMALL_RASTER_PIXELS = std::uint64_t{1} << 24;
+// A raster output (PNG, ZPL, ESC/POS, grayscale, 1-bit) of a legitimate size between these
+// two is drawn for real, which takes seconds a call under the sanitizers and would
+// starve the search; the writers' own tests draw such sizes. Below the first the case
+// draws it; above the second the output budget must refuse it in microseconds, and the
+// case checks that it does.
+constexpr std::uint64_t DRAWN_RASTER_BYTES = std::uint64_t{16} << 20;
+constexpr std::uint64_t REFUSED_RASTER_BYTES = std::uint64_t{2} << 30;
 
 // Values that sit on a boundary of some reading: the C defaults, the 8/16/31/32-bit
 // edges, the module budget and values just past it.
 constexpr std::array<std::uint32_t, 18> EXTREMES = {
-    0,          1,          2,          3,          4,          5,          255,        256,        65535,
-    65536,      1u << 22,   1u << 24,   1u << 28,   0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 40000000,
+    0,     1,        2,        3,        4,          5,          255,        256,        65535,
+    65536, 1u << 22, 1u << 24, 1u << 28, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 40000000,
 };
 
 constexpr std::array<float, 14> EXTREME_POINTS = {
@@ -52,12 +54,15 @@ public:
 
     std::uint8_t byte(std::size_t at) const { return at < size_ ? data_[at] : 0; }
 
-    // Number i of the header: small, medium, extreme or any 32-bit value.
+    // Number i of the header: small, medium, extreme or any 32-bit value. Medium stays
+    // below 256 so that a module size times a symbol rarely lands just under the output
+    // budget, where a case would spend seconds drawing a legitimate gigabyte; the
+    // extremes and the 32-bit values probe the budgets themselves.
     std::uint32_t number(std::size_t i) const {
         const std::uint32_t raw = raw_value(i);
         switch (selector(i)) {
         case 0: return raw % 8;
-        case 1: return raw % 1024;
+        case 1: return raw % 256;
         case 2: return EXTREMES[raw % EXTREMES.size()];
         default: return raw;
         }
@@ -80,10 +85,10 @@ public:
     }
 
 private:
-    std::uint8_t selector(std::size_t i) const { return byte(2 + 5 * i) % 4; }
+    std::uint8_t selector(std::size_t i) const { return byte(3 + 5 * i) % 4; }
     std::uint32_t raw_value(std::size_t i) const {
         std::uint32_t raw = 0;
-        for (std::size_t k = 0; k < 4; ++k) raw |= std::uint32_t{byte(2 + 5 * i + 1 + k)} << (8 * k);
+        for (std::size_t k = 0; k < 4; ++k) raw |= std::uint32_t{byte(3 + 5 * i + 1 + k)} << (8 * k);
         return raw;
     }
 
@@ -107,15 +112,16 @@ struct FuzzInput {
 FuzzInput read_input(const std::uint8_t* data, std::size_t size) {
     const Reader in(data, size);
     FuzzInput f;
-    const std::uint8_t pick = in.byte(0);
-    if (pick < 3 * SYMBOLOGY_COUNT) {
-        const SymbologyInfo& row = SYMBOLOGIES[pick % SYMBOLOGY_COUNT];
+    const std::uint32_t pick = in.byte(0) | std::uint32_t{in.byte(1)} << 8;
+    if (pick >= 0xFF00) {
+        f.id = pick - 0xFF00;
+    } else {
+        const std::optional<Symbology> known = lookup_symbology_by_id(pick);
+        const SymbologyInfo& row = known ? lookup_symbology_info(*known) : SYMBOLOGIES[pick % SYMBOLOGY_COUNT];
         f.id = symbology_id(row.id);
         f.name = row.code;
-    } else {
-        f.id = pick;
     }
-    const std::uint8_t flags = in.byte(1);
+    const std::uint8_t flags = in.byte(2);
     f.with_options = flags & WithOptions;
     f.by_name = (flags & ByName) && f.name != nullptr;
     f.options.ecc_level = static_cast<std::uint8_t>(in.number(0));
@@ -145,6 +151,7 @@ OrvantisHandle* encode(const FuzzInput& f) {
 // What a render call returned, the bytes reduced to a hash so that two runs compare
 // without holding two outputs at once.
 struct Rendered {
+    bool made = false;  // false when the case skipped the call
     std::int32_t status = 0;
     std::size_t len = 0;
     std::uint32_t width = 0, height = 0, stride = 0;
@@ -153,12 +160,11 @@ struct Rendered {
 };
 
 enum Call { Svg, Png, Pdf, Eps, Zpl, Escpos, Grayscale, Mono, CALL_COUNT };
-constexpr std::array<const char*, CALL_COUNT> CALL_NAMES = {"svg", "png", "pdf", "eps", "zpl", "escpos",
-                                                            "grayscale", "1bit"};
+constexpr std::array<const char*, CALL_COUNT> CALL_NAMES = {"svg", "png",    "pdf",       "eps",
+                                                            "zpl", "escpos", "grayscale", "1bit"};
 
 struct Outcome {
     std::array<Rendered, CALL_COUNT> renders{};
-    bool rendered = false;
     std::int32_t audit_status = 0;
     std::array<std::uint32_t, 8> audit{};  // the report's fields as bits
     bool operator==(const Outcome&) const = default;
@@ -180,7 +186,7 @@ private:
 };
 
 Rendered take(OrvantisBuffer b, const char* call, Checker& check) {
-    Rendered r{b.status, b.len, b.width, b.height, b.stride, 0};
+    Rendered r{true, b.status, b.len, b.width, b.height, b.stride, 0};
     check.expect(b.status == 0 || b.status == -99, call, "status is neither 0 nor -99");
     if (b.status == 0) {
         check.expect(b.data != nullptr, call, "success without data");
@@ -195,21 +201,29 @@ Rendered take(OrvantisBuffer b, const char* call, Checker& check) {
     return r;
 }
 
-bool small_enough_to_render(const FuzzInput& f, const OrvantisHandle* h) {
-    if (!RENDER_SMALL_SYMBOLS_ONLY) return true;
+// Whether a raster call is made: `per_byte` pixels make one output byte. The quiet zone
+// is exact when the options set it, else a symbology default between 0 and 32.
+bool raster_call_wanted(const FuzzInput& f, const OrvantisHandle* h, std::uint64_t per_byte) {
     const std::uint64_t w = orvantis_symbol_width(h), ht = orvantis_symbol_height(h);
     const std::uint64_t px = f.with_options && f.options.module_px != 0 ? f.options.module_px : 4;
-    const std::uint64_t q = f.with_options && f.options.quiet_zone >= 0 ? std::uint64_t(f.options.quiet_zone) : 64;
-    if (w * ht > SMALL_GRID_MODULES || q > SMALL_RASTER_PIXELS || px > SMALL_RASTER_PIXELS) return false;
-    const std::uint64_t side_w = px * (w + 2 * q), side_h = px * (ht + 2 * q);
-    return side_w <= SMALL_RASTER_PIXELS && side_h <= SMALL_RASTER_PIXELS && side_w * side_h <= SMALL_RASTER_PIXELS;
+    const bool set = f.with_options && f.options.quiet_zone >= 0;
+    const std::uint64_t q_lo = set ? std::uint64_t(f.options.quiet_zone) : 0, q_hi = set ? q_lo : 32;
+    // In floating point: px and a 33-bit side multiply past 64 bits.
+    auto bytes = [&](std::uint64_t q) {
+        const long double side_w = static_cast<long double>(px) * (w + 2 * q);
+        const long double side_h = static_cast<long double>(px) * (ht + 2 * q);
+        return side_w * side_h / per_byte;
+    };
+    return bytes(q_hi) <= DRAWN_RASTER_BYTES || bytes(q_lo) > REFUSED_RASTER_BYTES;
 }
+
+bool succeeded(const Rendered& r) { return r.made && r.status == 0; }
 
 // The sizes each call reports agree with each other, with the symbol and with the bytes.
 void check_sizes(const Outcome& o, std::uint32_t width, std::uint32_t height, std::uint32_t px, Checker& check) {
     for (Call c : {Svg, Pdf, Eps, Zpl, Escpos}) {
         const Rendered& r = o.renders[c];
-        if (r.status != 0) continue;
+        if (!succeeded(r)) continue;
         check.expect(r.width == width && r.height == height && r.stride == 0, CALL_NAMES[c],
                      "size is not the symbol's in modules");
     }
@@ -219,20 +233,19 @@ void check_sizes(const Outcome& o, std::uint32_t width, std::uint32_t height, st
     // Raster sides are px · (modules + 2 · quiet zone).
     for (Call c : {Png, Grayscale, Mono}) {
         const Rendered& r = o.renders[c];
-        if (r.status != 0) continue;
+        if (!succeeded(r)) continue;
         const bool whole = r.width % px == 0 && r.height % px == 0 && r.width / px >= width && r.height / px >= height;
-        check.expect(whole && r.width / px - width == r.height / px - height &&
-                         (r.width / px - width) % 2 == 0,
+        check.expect(whole && r.width / px - width == r.height / px - height && (r.width / px - width) % 2 == 0,
                      CALL_NAMES[c], "pixel size is not module_px times the symbol with its quiet zone");
     }
-    if (gray.status == 0)
+    if (succeeded(gray))
         check.expect(gray.stride == gray.width && gray.len == std::size_t{gray.width} * gray.height, "grayscale",
                      "length is not width times height");
-    if (mono.status == 0)
-        check.expect(mono.stride == (std::uint64_t{mono.width} + 7) / 8 &&
-                         mono.len == std::size_t{mono.stride} * mono.height,
-                     "1bit", "length is not stride times height");
-    if (png.status == 0) {
+    if (succeeded(mono))
+        check.expect(
+            mono.stride == (std::uint64_t{mono.width} + 7) / 8 && mono.len == std::size_t{mono.stride} * mono.height,
+            "1bit", "length is not stride times height");
+    if (succeeded(png)) {
         check.expect(png.stride == png.width, "png", "stride is not the width");
         // Stored deflate blocks: the raw rows, 5 bytes a block and 63 bytes of framing.
         const std::uint64_t raw = std::uint64_t{png.height} * (std::uint64_t{png.width} + 1);
@@ -240,28 +253,34 @@ void check_sizes(const Outcome& o, std::uint32_t width, std::uint32_t height, st
     }
     for (Call c : {Png, Mono}) {
         const Rendered& r = o.renders[c];
-        if (r.status == 0 && gray.status == 0)
-            check.expect(r.width == gray.width && r.height == gray.height, CALL_NAMES[c], "size differs from grayscale");
+        if (succeeded(r) && succeeded(gray))
+            check.expect(r.width == gray.width && r.height == gray.height, CALL_NAMES[c],
+                         "size differs from grayscale");
     }
-    if (o.renders[Escpos].status == 0 && mono.status == 0)
-        check.expect(o.renders[Escpos].len == 8 + mono.len, "escpos", "length is not the header and the 1-bit data");
+    // ESC/POS: an 8-byte command header for every band of up to 65535 rows, then the rows.
+    if (succeeded(o.renders[Escpos]) && succeeded(mono)) {
+        const std::uint64_t bands = std::max<std::uint64_t>(1, (std::uint64_t{mono.height} + 65534) / 65535);
+        check.expect(o.renders[Escpos].len == 8 * bands + mono.len, "escpos",
+                     "length is not the band headers and the 1-bit data");
+    }
 }
 
 Outcome render_and_audit(const FuzzInput& f, const OrvantisHandle* h, Checker& check) {
     Outcome o;
-    if (small_enough_to_render(f, h)) {
-        o.rendered = true;
-        o.renders[Svg] = take(orvantis_render_svg(h), "svg", check);
+    o.renders[Svg] = take(orvantis_render_svg(h), "svg", check);
+    o.renders[Pdf] = take(orvantis_render_pdf(h, f.pdf_points), "pdf", check);
+    o.renders[Eps] = take(orvantis_render_eps(h, f.eps_points), "eps", check);
+    if (raster_call_wanted(f, h, 1)) {
         o.renders[Png] = take(orvantis_render_png(h), "png", check);
-        o.renders[Pdf] = take(orvantis_render_pdf(h, f.pdf_points), "pdf", check);
-        o.renders[Eps] = take(orvantis_render_eps(h, f.eps_points), "eps", check);
-        o.renders[Zpl] = take(orvantis_render_zpl(h, f.zpl_x, f.zpl_y), "zpl", check);
-        o.renders[Escpos] = take(orvantis_render_escpos(h), "escpos", check);
         o.renders[Grayscale] = take(orvantis_render_grayscale(h), "grayscale", check);
-        o.renders[Mono] = take(orvantis_render_1bit(h), "1bit", check);
-        const std::uint32_t px = f.with_options && f.options.module_px != 0 ? f.options.module_px : 4;
-        check_sizes(o, orvantis_symbol_width(h), orvantis_symbol_height(h), px, check);
     }
+    if (raster_call_wanted(f, h, 4)) o.renders[Zpl] = take(orvantis_render_zpl(h, f.zpl_x, f.zpl_y), "zpl", check);
+    if (raster_call_wanted(f, h, 8)) {
+        o.renders[Escpos] = take(orvantis_render_escpos(h), "escpos", check);
+        o.renders[Mono] = take(orvantis_render_1bit(h), "1bit", check);
+    }
+    const std::uint32_t px = f.with_options && f.options.module_px != 0 ? f.options.module_px : 4;
+    check_sizes(o, orvantis_symbol_width(h), orvantis_symbol_height(h), px, check);
     OrvantisAuditReport report{};
     o.audit_status = orvantis_audit_quality(h, &report);
     check.expect(o.audit_status == 0 || o.audit_status == -99, "audit", "status is neither 0 nor -99");
@@ -269,8 +288,14 @@ Outcome render_and_audit(const FuzzInput& f, const OrvantisHandle* h, Checker& c
         check.expect(std::string_view("ABCDF").find(static_cast<char>(report.grade)) != std::string_view::npos &&
                          report.grade != 0,
                      "audit", "grade is not one of A-F");
-        o.audit = {report.grade,          bits(report.score),    report.quiet_zone_ok,    bits(report.x_dimension_mm),
-                   bits(report.x_dimension_mil), bits(report.width_mm), bits(report.height_mm), bits(report.dark_ratio)};
+        o.audit = {report.grade,
+                   bits(report.score),
+                   report.quiet_zone_ok,
+                   bits(report.x_dimension_mm),
+                   bits(report.x_dimension_mil),
+                   bits(report.width_mm),
+                   bits(report.height_mm),
+                   bits(report.dark_ratio)};
     }
     return o;
 }

@@ -1,0 +1,34 @@
+# What `cmake --install` puts under the prefix: the shared library (with its soname
+# links; on Windows the DLL in bin/ and its import library in lib/), the C header,
+# a pkg-config file and a CMake package, so that a C host finds the library through
+# `pkg-config --cflags --libs orvantis` or `find_package(Orvantis)`.
+include(CMakePackageConfigHelpers)
+
+set(ORVANTIS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvantis)
+
+install(TARGETS orvantis EXPORT OrvantisTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES include/orvantis.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(EXPORT OrvantisTargets NAMESPACE Orvantis:: DESTINATION ${ORVANTIS_CMAKE_DIR})
+configure_package_config_file(cmake/OrvantisConfig.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/OrvantisConfig.cmake
+  INSTALL_DESTINATION ${ORVANTIS_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/OrvantisConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/OrvantisConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/OrvantisConfigVersion.cmake
+  DESTINATION ${ORVANTIS_CMAKE_DIR})
+
+# The .pc file names its prefix relative to its own folder, so the installed tree
+# works wherever `cmake --install --prefix` put it.
+file(RELATIVE_PATH ORVANTIS_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(cmake/orvantis.pc.in ${CMAKE_CURRENT_BINARY_DIR}/orvantis.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvantis.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(WIN32)
+  # The licences of the runtime parts linked into the DLL travel with it.
+  install(FILES cmake/windows/THIRD-PARTY-NOTICES.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+elseif(TARGET orvantis-cli)
+  install(TARGETS orvantis-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
