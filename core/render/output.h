@@ -88,6 +88,17 @@ inline constexpr std::array<char, 200> DIGIT_PAIRS = [] {
     return pairs;
 }();
 
+// 0 to 99 without leading zero, in two bytes each: the digit of 0 to 9 comes first,
+// so two bytes can be copied for any of them and the length added after.
+inline constexpr std::array<char, 200> SHORT_NUMBERS = [] {
+    std::array<char, 200> numbers{};
+    for (int i = 0; i < 100; ++i) {
+        numbers[2 * i] = static_cast<char>(i < 10 ? '0' + i : '0' + i / 10);
+        numbers[2 * i + 1] = static_cast<char>(i < 10 ? '0' : '0' + i % 10);
+    }
+    return numbers;
+}();
+
 inline constexpr std::array<std::uint64_t, 20> POWERS_OF_10 = [] {
     std::array<std::uint64_t, 20> powers{};
     std::uint64_t p = 1;
@@ -170,7 +181,7 @@ public:
         at_ += size;
     }
     // Numbers below 10,000 are most of what the writers print: they take one
-    // division at most.
+    // division at most, and no branch on their length.
     void put_decimal(std::uint64_t value) {
         if (value < 100) {
             put_below_100(static_cast<std::uint32_t>(value));
@@ -202,12 +213,8 @@ public:
 
 private:
     void put_below_100(std::uint32_t v) {
-        if (v < 10) {
-            *at_++ = static_cast<char>('0' + v);
-        } else {
-            std::memcpy(at_, &DIGIT_PAIRS[2 * v], 2);
-            at_ += 2;
-        }
+        std::memcpy(at_, &SHORT_NUMBERS[2 * v], 2);
+        at_ += v < 10 ? 1 : 2;
     }
 
     char* at_;
