@@ -76,8 +76,8 @@ struct DataMatrixMapping {
     int columns = 0;
     std::vector<std::uint8_t> cells;
 
-    DataMatrixMapping(int rows, int columns)
-        : rows(rows), columns(columns), cells(static_cast<std::size_t>(rows) * columns, UNSET) {}
+    DataMatrixMapping(int row_count, int column_count)
+        : rows(row_count), columns(column_count), cells(static_cast<std::size_t>(row_count) * column_count, UNSET) {}
     std::uint8_t& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
     std::uint8_t at(int row, int column) const { return cells[static_cast<std::size_t>(row) * columns + column]; }
 };
