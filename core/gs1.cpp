@@ -185,4 +185,17 @@ std::string join_gs1_elements(const std::vector<Gs1Element>& elements, char sepa
     return out;
 }
 
+void append_gs1_human_text(std::string& text, std::string_view ai, std::string_view value) {
+    text += '(';
+    text += ai;
+    text += ')';
+    text += value;
+}
+
+std::string gs1_human_text(const std::vector<Gs1Element>& elements) {
+    std::string text;
+    for (const Gs1Element& e : elements) append_gs1_human_text(text, e.ai, e.value);
+    return text;
+}
+
 }  // namespace orvantis
