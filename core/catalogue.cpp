@@ -8,7 +8,7 @@
 namespace orvantis {
 
 // Rows in ascending id order; the en dashes in four names are U+2013.
-const std::array<SymbologyInfo, SYMBOLOGY_COUNT> SYMBOLOGIES = {{
+constexpr std::array<SymbologyInfo, SYMBOLOGY_COUNT> SYMBOLOGIES = {{
     {Symbology::Code128, "code128", "Code 128", "ISO/IEC 15417", "]C0", SymbologyKind::Linear, 10, 50},
     {Symbology::Gs1128, "gs1_128", "GS1-128", "ISO/IEC 15417 + GS1 GenSpec", "]C1", SymbologyKind::Linear, 10, 50},
     {Symbology::Ean14, "ean14", "EAN-14 (GS1-128)", "GS1 GenSpec", "]C1", SymbologyKind::Linear, 10, 50},
@@ -92,12 +92,31 @@ void write_symbology_kind_name(SymbologyKind kind, std::string& out) {
     out += NAMES[k];
 }
 
-static const SymbologyInfo* find_row(std::uint32_t id) {
-    auto it = std::lower_bound(SYMBOLOGIES.begin(), SYMBOLOGIES.end(), id,
-                               [](const SymbologyInfo& row, std::uint32_t v) { return symbology_id(row.id) < v; });
-    if (it == SYMBOLOGIES.end() || symbology_id(it->id) != id) return nullptr;
-    return &*it;
+namespace {
+
+constexpr bool rows_ascend_by_id() {
+    for (std::size_t i = 1; i < SYMBOLOGIES.size(); ++i)
+        if (symbology_id(SYMBOLOGIES[i - 1].id) >= symbology_id(SYMBOLOGIES[i].id)) return false;
+    return true;
 }
+static_assert(rows_ascend_by_id() && SYMBOLOGY_COUNT < 255);
+
+// Position + 1 of each id's row, 0 for an id without one: every lookup by id is one
+// index. The rows are in ascending id order, so the last one has the highest id.
+constexpr std::uint32_t HIGHEST_ID = symbology_id(SYMBOLOGIES.back().id);
+constexpr std::array<std::uint8_t, HIGHEST_ID + 1> ROW_BY_ID = [] {
+    std::array<std::uint8_t, HIGHEST_ID + 1> rows{};
+    for (std::size_t i = 0; i < SYMBOLOGIES.size(); ++i)
+        rows[symbology_id(SYMBOLOGIES[i].id)] = static_cast<std::uint8_t>(i + 1);
+    return rows;
+}();
+
+const SymbologyInfo* find_row(std::uint32_t id) {
+    if (id > HIGHEST_ID || ROW_BY_ID[id] == 0) return nullptr;
+    return &SYMBOLOGIES[ROW_BY_ID[id] - 1u];
+}
+
+}  // namespace
 
 const SymbologyInfo& lookup_symbology_info(Symbology symbology) {
     const SymbologyInfo* row = find_row(symbology_id(symbology));

@@ -1,6 +1,8 @@
 #include "core/symbol.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "core/error.h"
@@ -18,34 +20,129 @@ BitMatrix::BitMatrix(std::size_t w, std::size_t h) : width(w), height(h), words_
     words.assign(words_per_row * h, 0);
 }
 
+void ModuleRow::append_run(std::size_t count, bool dark) {
+    const std::uint64_t all = dark ? ~std::uint64_t{0} : 0;
+    for (; count > 64; count -= 64) append_bits(all, 64);
+    append_bits(count == 64 ? all : all & ((std::uint64_t{1} << count) - 1), count);
+}
+
+void ModuleRow::append_widths(std::span<const std::uint8_t> widths, bool dark_first) {
+    bool dark = dark_first;
+    for (std::uint8_t w : widths) {
+        append_run(w, dark);
+        dark = !dark;
+    }
+}
+
+void ModuleRow::append_module_bytes(std::span<const std::uint8_t> modules) {
+    for (std::size_t start = 0; start < modules.size(); start += 64) {
+        const std::size_t count = std::min<std::size_t>(64, modules.size() - start);
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < count; ++i) bits |= std::uint64_t{modules[start + i] != 0} << i;
+        append_bits(bits, count);
+    }
+}
+
+void ModuleRow::copy_words_of(const ModuleRow& other) {
+    const std::size_t full = other.width_ / 64;
+    if (spilled_.empty()) std::copy_n(other.words_, std::min(full, INLINE_WORDS), inline_words_.begin());
+    width_ = other.width_;
+    partial_ = other.partial_;
+    point_at_storage();
+}
+
+ModuleRow& ModuleRow::operator=(const ModuleRow& other) {
+    if (this == &other) return *this;
+    spilled_ = other.spilled_;
+    copy_words_of(other);
+    return *this;
+}
+
+ModuleRow& ModuleRow::operator=(ModuleRow&& other) noexcept {
+    if (this == &other) return *this;
+    spilled_ = std::move(other.spilled_);
+    copy_words_of(other);
+    other.spilled_.clear();
+    other.width_ = 0;
+    other.partial_ = 0;
+    other.point_at_storage();
+    return *this;
+}
+
+void ModuleRow::point_at_storage() {
+    words_ = spilled_.empty() ? inline_words_.data() : spilled_.data();
+    capacity_ = spilled_.empty() ? INLINE_WORDS : spilled_.size();
+}
+
+void ModuleRow::grow(std::size_t words) {
+    if (spilled_.empty()) spilled_.assign(inline_words_.begin(), inline_words_.begin() + width_ / 64);
+    spilled_.resize(std::max({2 * capacity_, words, INLINE_WORDS}), 0);
+    point_at_storage();
+}
+
+namespace {
+
+// "{prefix}{count}{suffix}" built in one piece, without temporary strings.
+std::string counted_label(std::string_view prefix, std::size_t count, std::string_view suffix) {
+    char buffer[64];
+    if (prefix.size() + suffix.size() > sizeof buffer - 20) internal_failure("label template too long");
+    char* end = std::copy(prefix.begin(), prefix.end(), buffer);
+    end = std::to_chars(end, end + 20, count).ptr;
+    end = std::copy(suffix.begin(), suffix.end(), end);
+    return std::string(buffer, end);
+}
+
+// Fills `count` rows from `first` on with copies of one row of words. Each copy
+// doubles the filled block, so n rows cost one row and log2(n) block copies.
+void fill_rows(BitMatrix& grid, std::size_t first, std::size_t count, std::span<const std::uint64_t> row) {
+    if (count == 0 || row.empty()) return;
+    std::uint64_t* block = grid.row(first);
+    std::copy(row.begin(), row.end(), block);
+    const std::size_t total = count * row.size();
+    for (std::size_t filled = row.size(); filled < total;) {
+        const std::size_t chunk = std::min(filled, total - filled);
+        std::memcpy(block + filled, block, chunk * sizeof(std::uint64_t));
+        filled += chunk;
+    }
+}
+
+// Rows `first` and `first + 1` dark in every column below the width.
+void fill_bearer_rows(BitMatrix& grid, std::size_t first) {
+    std::uint64_t* dst = grid.row(first);
+    std::fill_n(dst, grid.words_per_row, ~std::uint64_t{0});
+    if (std::size_t rem = grid.width % 64) dst[grid.words_per_row - 1] = (std::uint64_t{1} << rem) - 1;
+    std::copy_n(dst, grid.words_per_row, grid.row(first + 1));
+}
+
+// The grid of a linear symbol: the row over `bar_rows` rows (0 read as 1), and with
+// bearers two dark rows above and two below. One allocation, rows copied as words.
+BitMatrix build_bar_grid(std::span<const std::uint64_t> row, std::size_t width, std::uint32_t bar_rows,
+                         bool bearers) {
+    const std::size_t n = bar_rows == 0 ? 1 : bar_rows;
+    BitMatrix grid(width, bearers ? n + 4 : n);
+    if (!bearers) {
+        fill_rows(grid, 0, n, row);
+        return grid;
+    }
+    if (width == 0) return grid;
+    fill_bearer_rows(grid, 0);
+    fill_rows(grid, 2, n, row);
+    fill_bearer_rows(grid, n + 2);
+    return grid;
+}
+
+}  // namespace
+
 BitMatrix pack_module_row(std::span<const std::uint8_t> modules) {
-    BitMatrix grid(modules.size(), 1);
-    for (std::size_t i = 0; i < modules.size(); ++i)
-        if (modules[i]) grid.set(i, 0);
+    ModuleRow row;
+    row.append_module_bytes(modules);
+    BitMatrix grid(row.width(), 1);
+    fill_rows(grid, 0, 1, row.words());
     return grid;
 }
 
 BitMatrix replicate_bar_row(const BitMatrix& row, std::uint32_t bar_rows, bool bearers) {
-    std::size_t n = bar_rows == 0 ? 1 : bar_rows;
-    std::size_t h = bearers ? n + 4 : n;
-    BitMatrix grid(row.width, h);
-    const std::size_t wpr = row.words_per_row;
-    auto copy_row = [&](std::size_t y) { std::copy_n(row.row(0), wpr, grid.row(y)); };
-    auto dark_row = [&](std::size_t y) {
-        std::uint64_t* dst = grid.row(y);
-        std::fill_n(dst, wpr, ~std::uint64_t{0});
-        if (std::size_t rem = row.width % 64) dst[wpr - 1] = (std::uint64_t{1} << rem) - 1;
-    };
-    if (bearers) {
-        dark_row(0);
-        dark_row(1);
-        for (std::size_t y = 2; y < n + 2; ++y) copy_row(y);
-        dark_row(n + 2);
-        dark_row(n + 3);
-    } else {
-        for (std::size_t y = 0; y < n; ++y) copy_row(y);
-    }
-    return grid;
+    return build_bar_grid({row.row(0), row.words_per_row}, row.width, bar_rows, bearers);
 }
 
 BitMatrix build_four_state_matrix(std::string_view letters) {
@@ -75,24 +172,33 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor) {
     return out;
 }
 
-Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
-                                   std::string human_readable, const EncodeOptions& options) {
+Result<Symbol> build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
+                                   const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
     bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
     const std::uint64_t grid_rows = std::uint64_t{std::max<std::uint32_t>(bar_rows, 1)} + (bearers ? 4 : 0);
-    if (auto refused = check_grid_budget(modules.size(), grid_rows,
+    if (auto refused = check_grid_budget(row.width(), grid_rows,
                                          options.bar_height ? "bar_height" : "default bar_height", bar_rows))
         return std::move(*refused);
-    Symbol s;
-    s.symbology = symbology;
-    s.kind = SymbologyKind::Linear;
-    s.modules = replicate_bar_row(pack_module_row(modules), bar_rows, bearers);
-    s.quiet_zone = options.quiet_zone.value_or(info.quiet_zone);
-    s.human_readable = std::move(human_readable);
-    s.version_label = "1D (" + std::to_string(modules.size()) + " modules)";
-    s.iso15424 = info.iso15424;
-    return s;
+    // Built in place, field by field in declared order: no member is moved twice.
+    return Symbol{
+        symbology,
+        SymbologyKind::Linear,
+        build_bar_grid(row.words(), row.width(), bar_rows, bearers),
+        options.quiet_zone.value_or(info.quiet_zone),
+        std::move(human_readable),
+        counted_label("1D (", row.width(), " modules)"),
+        info.iso15424,
+        std::nullopt,
+    };
+}
+
+Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
+                                   std::string&& human_readable, const EncodeOptions& options) {
+    ModuleRow row;
+    row.append_module_bytes(modules);
+    return build_linear_symbol(symbology, row, std::move(human_readable), options);
 }
 
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
@@ -104,7 +210,7 @@ Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std
     s.modules = build_four_state_matrix(bar_letters);
     s.quiet_zone = options.quiet_zone.value_or(info.quiet_zone);
     s.human_readable = std::move(human_readable);
-    s.version_label = "4-State (" + std::to_string(bar_letters.size()) + " bars)";
+    s.version_label = counted_label("4-State (", bar_letters.size(), " bars)");
     s.iso15424 = info.iso15424;
     s.bar_states = std::move(bar_letters);
     return s;

@@ -1,15 +1,24 @@
 #include "core/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvantis {
 
 bool is_valid_utf8(std::string_view s) {
+    // Payloads are mostly ASCII: eight bytes at a time while none has its top bit set.
+    constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
     std::size_t i = 0, n = s.size();
+    auto ascii_eight_at = [&](std::size_t at) {
+        std::uint64_t eight;
+        std::memcpy(&eight, s.data() + at, 8);
+        return (eight & TOP_BITS) == 0;
+    };
     while (i < n) {
+        while (n - i >= 8 && ascii_eight_at(i)) i += 8;
+        while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+        if (i == n) break;
         auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
         std::size_t len;
         char32_t min;
         char32_t cp;
@@ -95,10 +104,14 @@ std::string ascii_to_upper(std::string_view text) {
 }
 
 std::string keep_ascii_digits(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (is_ascii_digit(c)) out += c;
+    // Every byte is written, and only a digit moves the end on.
+    std::string out(text.size(), '\0');
+    std::size_t kept = 0;
+    for (char c : text) {
+        out[kept] = c;
+        kept += is_ascii_digit(c) ? 1 : 0;
+    }
+    out.resize(kept);
     return out;
 }
 

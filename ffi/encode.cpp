@@ -54,11 +54,7 @@ OrvantisHandle* encode_by_id(std::uint32_t id, const std::uint8_t* data, std::si
         set_last_error(format_error_message(result.error()));
         return nullptr;
     }
-    auto handle = std::make_unique<OrvantisHandle>();
-    handle->symbol = std::move(result).value();
-    handle->options = opts;
-    handle->show_text = show_text;
-    return handle.release();
+    return std::make_unique<OrvantisHandle>(std::move(result).value(), opts, show_text).release();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "core/linear/code128.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/families.h"
@@ -51,11 +53,27 @@ std::uint8_t value_in_set(CodeSet set, std::uint8_t b) {
 
 CodeSet other_of_a_and_b(CodeSet set) { return set == SET_A ? SET_B : SET_A; }
 
+// The optimiser's rows, on the stack for data of up to 127 bytes (nearly every label)
+// and on the heap beyond. Every row is written before it is read, so the table
+// starts uninitialised.
+class PlanTable {
+public:
+    explicit PlanTable(std::size_t rows)
+        : rows_(rows <= LOCAL_ROWS ? local_.data() : (heap_ = std::make_unique_for_overwrite<PlanRow[]>(rows)).get()) {}
+    PlanTable(const PlanTable&) = delete;
+    PlanTable& operator=(const PlanTable&) = delete;
+    PlanRow& operator[](std::size_t i) { return rows_[i]; }
+
+private:
+    static constexpr std::size_t LOCAL_ROWS = 128;
+    std::array<PlanRow, LOCAL_ROWS> local_;
+    std::unique_ptr<PlanRow[]> heap_;
+    PlanRow* rows_;
+};
+
 // The backward pass: n + 1 rows, each filled once from the rows after it.
-std::unique_ptr<PlanRow[]> plan_code_sets(std::string_view bytes, bool gs1_mode) {
+void plan_code_sets(std::string_view bytes, bool gs1_mode, PlanTable& plan) {
     const std::size_t n = bytes.size();
-    // Every row is written before it is read, so the table starts uninitialised.
-    auto plan = std::make_unique_for_overwrite<PlanRow[]>(n + 1);
     plan[n] = PlanRow{{0, 0, 0}, {{0, SET_A, Step::Plain}, {0, SET_B, Step::Plain}, {0, SET_C, Step::Plain}}};
     for (std::size_t i = n; i-- > 0;) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
@@ -102,7 +120,6 @@ std::unique_ptr<PlanRow[]> plan_code_sets(std::string_view bytes, bool gs1_mode)
                 here[s] = via_switch;
             }
     }
-    return plan;
 }
 
 CodeSet choose_start_set(const std::uint32_t* cost) {
@@ -111,16 +128,8 @@ CodeSet choose_start_set(const std::uint32_t* cost) {
     return SET_B;
 }
 
-std::uint8_t mod103_check(std::span<const std::uint8_t> codewords) {
-    std::uint32_t sum = codewords[0];
-    for (std::size_t k = 1; k < codewords.size(); ++k)
-        sum = (sum + static_cast<std::uint32_t>(k % 103) * codewords[k]) % 103;
-    return static_cast<std::uint8_t>(sum);
-}
-
-}  // namespace
-
-Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view bytes, bool gs1_mode) {
+// Refuses the data Code 128 cannot carry.
+std::optional<EncodeError> refuse_code128_data(std::string_view bytes) {
     const std::size_t n = bytes.size();
     if (n == 0) return EncodeError::empty_input();
     if (n > CODE128_MAX_DATA_BYTES) return EncodeError::data_too_large("Code 128", CODE128_MAX_DATA_BYTES, n);
@@ -129,67 +138,94 @@ Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view byte
         // A character of several UTF-8 bytes is reported by its first byte's value.
         if (b >= 128) return EncodeError::invalid_character("Code 128", b, i);
     }
+    return std::nullopt;
+}
 
-    const std::unique_ptr<PlanRow[]> plan = plan_code_sets(bytes, gs1_mode);
+// Plans the code sets of accepted data and hands each codeword to `emit`: the start
+// code, FNC1 in GS1 mode, the data codewords along the planned actions, then the
+// Mod-103 check (the start value plus k times the k-th codeword after it).
+template <typename Emit>
+void emit_code128_codewords(std::string_view bytes, bool gs1_mode, Emit&& emit) {
+    const std::size_t n = bytes.size();
+    PlanTable plan(n + 1);
+    plan_code_sets(bytes, gs1_mode, plan);
 
-    std::vector<std::uint8_t> codewords;
-    codewords.reserve(n + 8);
     CodeSet set = choose_start_set(plan[0].cost);
     static constexpr std::uint8_t START[3] = {CODE128_START_A, CODE128_START_B, CODE128_START_C};
     static constexpr std::uint8_t SWITCH_TO[3] = {CODE128_CODE_A, CODE128_CODE_B, CODE128_CODE_C};
-    codewords.push_back(START[set]);
-    if (gs1_mode) codewords.push_back(CODE128_FNC1);
+    emit(START[set]);
+    // At most 2n + 3 codewords of value below 106: the weighted sum stays far below 2^64.
+    std::uint64_t weighted_sum = START[set];
+    std::uint64_t position = 1;
+    auto put = [&](std::uint8_t codeword) {
+        weighted_sum += position++ * codeword;
+        emit(codeword);
+    };
+    if (gs1_mode) put(CODE128_FNC1);
 
-    // Forward pass along the planned actions.
     for (std::size_t i = 0; i < n;) {
         const Action& a = plan[i].action[set];
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         if (a.step == Step::Switch) {
-            codewords.push_back(SWITCH_TO[a.set]);
+            put(SWITCH_TO[a.set]);
             set = a.set;
             continue;
         }
         if (gs1_mode && b == 0x1D) {
-            codewords.push_back(CODE128_FNC1);
+            put(CODE128_FNC1);
         } else if (a.step == Step::Shift) {
-            codewords.push_back(CODE128_SHIFT);
-            codewords.push_back(value_in_set(other_of_a_and_b(set), b));
+            put(CODE128_SHIFT);
+            put(value_in_set(other_of_a_and_b(set), b));
         } else if (set == SET_C) {
             if (a.advance != 2) internal_failure("Code 128 set C planned without a digit pair");
-            codewords.push_back(static_cast<std::uint8_t>(10 * (b - '0') + (bytes[i + 1] - '0')));
+            put(static_cast<std::uint8_t>(10 * (b - '0') + (bytes[i + 1] - '0')));
         } else {
-            codewords.push_back(value_in_set(set, b));
+            put(value_in_set(set, b));
         }
         i += a.advance;
     }
-    codewords.push_back(mod103_check(codewords));
+    emit(static_cast<std::uint8_t>(weighted_sum % 103));
+}
+
+// Every symbol character of CODE128_PATTERNS in row order, derived so the two cannot disagree.
+constexpr std::array<ModulePattern, 106> CODE128_MODULES = [] {
+    std::array<ModulePattern, 106> modules{};
+    for (std::size_t v = 0; v < modules.size(); ++v) modules[v] = pattern_from_widths(CODE128_PATTERNS[v]);
+    return modules;
+}();
+constexpr ModulePattern CODE128_STOP_MODULES = pattern_from_widths(CODE128_STOP);
+
+void append_code128_character(ModuleRow& row, std::uint8_t codeword) {
+    if (codeword >= CODE128_MODULES.size()) internal_failure("Code 128 codeword out of range");
+    row.append(CODE128_MODULES[codeword]);
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view bytes, bool gs1_mode) {
+    if (std::optional<EncodeError> refused = refuse_code128_data(bytes)) return std::move(*refused);
+    std::vector<std::uint8_t> codewords;
+    codewords.reserve(bytes.size() + 8);
+    emit_code128_codewords(bytes, gs1_mode, [&](std::uint8_t codeword) { codewords.push_back(codeword); });
     return codewords;
 }
 
-std::vector<std::uint8_t> build_code128_modules(std::span<const std::uint8_t> codewords) {
-    std::vector<std::uint8_t> modules;
-    modules.reserve(11 * codewords.size() + 13);
-    auto append_runs = [&](std::span<const std::uint8_t> widths) {
-        std::uint8_t dark = 1;
-        for (std::uint8_t w : widths) {
-            modules.insert(modules.end(), w, dark);
-            dark ^= 1;
-        }
-    };
-    for (std::uint8_t cw : codewords) {
-        if (cw >= CODE128_PATTERNS.size()) internal_failure("Code 128 codeword out of range");
-        append_runs(CODE128_PATTERNS[cw]);
-    }
-    append_runs(CODE128_STOP);
-    return modules;
+ModuleRow build_code128_modules(std::span<const std::uint8_t> codewords) {
+    ModuleRow row;
+    for (std::uint8_t codeword : codewords) append_code128_character(row, codeword);
+    row.append(CODE128_STOP_MODULES);
+    return row;
 }
 
 namespace {
 
+// What one id encodes and shows. Most ids encode their text itself and keep one copy.
 struct Code128Data {
-    std::string data;
+    std::optional<std::string> data;  // absent: the data is the text
     std::string text;
     bool gs1_mode = false;
+
+    std::string_view encoded() const { return data ? std::string_view(*data) : std::string_view(text); }
 };
 
 // EAN-14 and SSCC-18: the digits of the payload as a GS1 key of body_length + 1
@@ -235,7 +271,7 @@ void append_ai_and_value(std::string& text, std::string_view ai, std::string_vie
 Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) {
     switch (symbology) {
     case Symbology::Code128:
-        return Code128Data{std::string(payload), std::string(payload), false};
+        return Code128Data{std::nullopt, std::string(payload), false};
     case Symbology::Gs1128: {
         Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
         if (!elements) return std::move(elements).error();
@@ -257,17 +293,17 @@ Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) 
     case Symbology::UpuS10: {
         Result<std::string> id = normalize_upu_s10(payload);
         if (!id) return std::move(id).error();
-        return Code128Data{*id, *id, false};
+        return Code128Data{std::nullopt, std::move(*id), false};
     }
     case Symbology::Dpd: {
         Result<std::string> kept = prepare_dpd(payload);
         if (!kept) return std::move(kept).error();
-        return Code128Data{"%" + *kept, *kept, false};
+        return Code128Data{"%" + *kept, std::move(*kept), false};
     }
     case Symbology::Hibc128: {
         Result<std::string> hibc = build_hibc_payload(payload);
         if (!hibc) return std::move(hibc).error();
-        return Code128Data{*hibc, *hibc, false};
+        return Code128Data{std::nullopt, std::move(*hibc), false};
     }
     default:
         return EncodeError::unsupported_symbology(symbology_id(symbology));
@@ -280,10 +316,13 @@ Result<Symbol> encode_code128_family(Symbology symbology, std::string_view paylo
     if (payload.empty()) return EncodeError::empty_input();
     Result<Code128Data> prepared = prepare_data(symbology, payload);
     if (!prepared) return std::move(prepared).error();
-    Result<std::vector<std::uint8_t>> codewords = encode_code128_codewords(prepared->data, prepared->gs1_mode);
-    if (!codewords) return std::move(codewords).error();
-    const std::vector<std::uint8_t> modules = build_code128_modules(*codewords);
-    return build_linear_symbol(symbology, modules, std::move(prepared->text), options);
+    const std::string_view data = prepared->encoded();
+    if (std::optional<EncodeError> refused = refuse_code128_data(data)) return std::move(*refused);
+    // The codewords go straight into the row: no list of them is kept.
+    ModuleRow row;
+    emit_code128_codewords(data, prepared->gs1_mode, [&](std::uint8_t codeword) { append_code128_character(row, codeword); });
+    row.append(CODE128_STOP_MODULES);
+    return build_linear_symbol(symbology, row, std::move(prepared->text), options);
 }
 
 }  // namespace orvantis

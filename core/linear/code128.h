@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/symbol.h"
 
 namespace orvantis {
 
@@ -32,8 +33,8 @@ inline constexpr std::size_t CODE128_MAX_DATA_BYTES = 100'000;
 // No stop. Bytes of 128 and above are refused.
 Result<std::vector<std::uint8_t>> encode_code128_codewords(std::string_view bytes, bool gs1_mode);
 
-// Module bytes (1 bar, 0 space): 11 per codeword, then the 13 of the stop.
-std::vector<std::uint8_t> build_code128_modules(std::span<const std::uint8_t> codewords);
+// The modules: 11 per codeword, then the 13 of the stop.
+ModuleRow build_code128_modules(std::span<const std::uint8_t> codewords);
 
 // ISO/IEC 15417 symbol characters 0 to 105: six element widths each, bar first,
 // 11 modules in all.

@@ -10,12 +10,85 @@
 
 namespace orvantis {
 
+// ISO/IEC 16388 character patterns with a 2 : 1 wide-to-narrow ratio; three wide elements each.
+constexpr std::array<std::array<std::uint8_t, 9>, 44> CODE39_WIDTHS = {{
+    {1, 1, 1, 2, 2, 1, 2, 1, 1},  // 0
+    {2, 1, 1, 2, 1, 1, 1, 1, 2},  // 1
+    {1, 1, 2, 2, 1, 1, 1, 1, 2},  // 2
+    {2, 1, 2, 2, 1, 1, 1, 1, 1},  // 3
+    {1, 1, 1, 2, 2, 1, 1, 1, 2},  // 4
+    {2, 1, 1, 2, 2, 1, 1, 1, 1},  // 5
+    {1, 1, 2, 2, 2, 1, 1, 1, 1},  // 6
+    {1, 1, 1, 2, 1, 1, 2, 1, 2},  // 7
+    {2, 1, 1, 2, 1, 1, 2, 1, 1},  // 8
+    {1, 1, 2, 2, 1, 1, 2, 1, 1},  // 9
+    {2, 1, 1, 1, 1, 2, 1, 1, 2},  // A
+    {1, 1, 2, 1, 1, 2, 1, 1, 2},  // B
+    {2, 1, 2, 1, 1, 2, 1, 1, 1},  // C
+    {1, 1, 1, 1, 2, 2, 1, 1, 2},  // D
+    {2, 1, 1, 1, 2, 2, 1, 1, 1},  // E
+    {1, 1, 2, 1, 2, 2, 1, 1, 1},  // F
+    {1, 1, 1, 1, 1, 2, 2, 1, 2},  // G
+    {2, 1, 1, 1, 1, 2, 2, 1, 1},  // H
+    {1, 1, 2, 1, 1, 2, 2, 1, 1},  // I
+    {1, 1, 1, 1, 2, 2, 2, 1, 1},  // J
+    {2, 1, 1, 1, 1, 1, 1, 2, 2},  // K
+    {1, 1, 2, 1, 1, 1, 1, 2, 2},  // L
+    {2, 1, 2, 1, 1, 1, 1, 2, 1},  // M
+    {1, 1, 1, 1, 2, 1, 1, 2, 2},  // N
+    {2, 1, 1, 1, 2, 1, 1, 2, 1},  // O
+    {1, 1, 2, 1, 2, 1, 1, 2, 1},  // P
+    {1, 1, 1, 1, 1, 1, 2, 2, 2},  // Q
+    {2, 1, 1, 1, 1, 1, 2, 2, 1},  // R
+    {1, 1, 2, 1, 1, 1, 2, 2, 1},  // S
+    {1, 1, 1, 1, 2, 1, 2, 2, 1},  // T
+    {2, 2, 1, 1, 1, 1, 1, 1, 2},  // U
+    {1, 2, 2, 1, 1, 1, 1, 1, 2},  // V
+    {2, 2, 2, 1, 1, 1, 1, 1, 1},  // W
+    {1, 2, 1, 1, 2, 1, 1, 1, 2},  // X
+    {2, 2, 1, 1, 2, 1, 1, 1, 1},  // Y
+    {1, 2, 2, 1, 2, 1, 1, 1, 1},  // Z
+    {1, 2, 1, 1, 1, 1, 2, 1, 2},  // -
+    {2, 2, 1, 1, 1, 1, 2, 1, 1},  // .
+    {1, 2, 2, 1, 1, 1, 2, 1, 1},  // space
+    {1, 2, 1, 2, 1, 2, 1, 1, 1},  // $
+    {1, 2, 1, 2, 1, 1, 1, 2, 1},  // /
+    {1, 2, 1, 1, 1, 2, 1, 2, 1},  // +
+    {1, 1, 1, 2, 1, 2, 1, 2, 1},  // %
+    {1, 2, 1, 1, 2, 1, 2, 1, 1},  // * start/stop
+}};
+
+// AIM USS-93 character patterns: three bars and three spaces in nine modules.
+constexpr std::array<std::uint16_t, 48> CODE93_PATTERNS = {
+    0b100010100, 0b101001000, 0b101000100, 0b101000010, 0b100101000,  // 0-4
+    0b100100100, 0b100100010, 0b101010000, 0b100010010, 0b100001010,  // 5-9
+    0b110101000, 0b110100100, 0b110100010, 0b110010100, 0b110010010,  // A-E
+    0b110001010, 0b101101000, 0b101100100, 0b101100010, 0b100110100,  // F-J
+    0b100011010, 0b101011000, 0b101001100, 0b101000110, 0b100101100,  // K-O
+    0b100010110, 0b110110100, 0b110110010, 0b110101100, 0b110100110,  // P-T
+    0b110010110, 0b110011010, 0b101101100, 0b101100110, 0b100110110,  // U-Y
+    0b100111010, 0b100101110, 0b111010100, 0b111010010, 0b111001010,  // Z - . space $
+    0b101101110, 0b101110110, 0b110101110,                            // / + %
+    0b100100110, 0b111011010, 0b111010110, 0b100110010,               // ($) (%) (/) (+)
+    0b101011110,                                                      // start/stop
+};
+
 namespace {
+
+// Both character tables in row order, derived from the printed ones so they cannot disagree.
+constexpr std::array<ModulePattern, 44> CODE39_MODULES = [] {
+    std::array<ModulePattern, 44> modules{};
+    for (std::size_t v = 0; v < modules.size(); ++v) modules[v] = pattern_from_widths(CODE39_WIDTHS[v]);
+    return modules;
+}();
+constexpr std::array<ModulePattern, 48> CODE93_MODULES = [] {
+    std::array<ModulePattern, 48> modules{};
+    for (std::size_t v = 0; v < modules.size(); ++v) modules[v] = pattern_from_msb_first(CODE93_PATTERNS[v], 9);
+    return modules;
+}();
 
 constexpr std::size_t CODE39_START_STOP = 43;
 constexpr std::size_t CODE93_START_STOP = 47;
-constexpr std::size_t CODE39_CHAR_MODULES = 12;
-constexpr std::size_t CODE93_CHAR_MODULES = 9;
 
 // CODE39_VALUES from the character set, so the two cannot disagree.
 constexpr std::array<std::uint8_t, 59> make_code39_values() {
@@ -62,18 +135,11 @@ constexpr std::uint8_t code93_shift_value(char shift) {
     }
 }
 
-// Appends the element widths of one Code 39 character as modules, bar first.
-void append_code39_char(std::vector<std::uint8_t>& modules, std::size_t value) {
-    std::uint8_t colour = 1;
-    for (std::uint8_t width : CODE39_WIDTHS[value]) {
-        modules.insert(modules.end(), width, colour);
-        colour ^= 1;
-    }
-}
-
-void append_code93_pattern(std::vector<std::uint8_t>& modules, std::size_t value) {
-    const std::uint16_t pattern = CODE93_PATTERNS[value];
-    for (int bit = 8; bit >= 0; --bit) modules.push_back(static_cast<std::uint8_t>((pattern >> bit) & 1u));
+// One Code 39 character in row order; `gap` adds the light module that follows every
+// character but the stop.
+void append_code39_char(ModuleRow& row, std::size_t value, bool gap) {
+    const ModulePattern& character = CODE39_MODULES[value];
+    row.append_bits(character.bits, character.count + (gap ? 1 : 0));
 }
 
 // AIM USS-93 check value: weights 1..max_weight from the rightmost value, repeating.
@@ -107,13 +173,12 @@ Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& opti
     values.push_back(code93_check(values, 20));  // C
     values.push_back(code93_check(values, 15));  // K
 
-    std::vector<std::uint8_t> modules;
-    modules.reserve(CODE93_CHAR_MODULES * (values.size() + 2) + 1);
-    append_code93_pattern(modules, CODE93_START_STOP);
-    for (std::uint8_t v : values) append_code93_pattern(modules, v);
-    append_code93_pattern(modules, CODE93_START_STOP);
-    modules.push_back(1);  // termination bar
-    return build_linear_symbol(Symbology::Code93, modules, std::string(payload), options);
+    ModuleRow row;
+    row.append(CODE93_MODULES[CODE93_START_STOP]);
+    for (std::uint8_t v : values) row.append(CODE93_MODULES[v]);
+    row.append(CODE93_MODULES[CODE93_START_STOP]);
+    row.append_bits(1, 1);  // termination bar
+    return build_linear_symbol(Symbology::Code93, row, std::string(payload), options);
 }
 
 Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& options) {
@@ -214,69 +279,6 @@ Result<Symbol> encode_code32(std::string_view payload, const EncodeOptions& opti
 
 const std::array<std::uint8_t, 59> CODE39_VALUES = make_code39_values();
 
-// ISO/IEC 16388 character patterns with a 2 : 1 wide-to-narrow ratio; three wide elements each.
-const std::array<std::array<std::uint8_t, 9>, 44> CODE39_WIDTHS = {{
-    {1, 1, 1, 2, 2, 1, 2, 1, 1},  // 0
-    {2, 1, 1, 2, 1, 1, 1, 1, 2},  // 1
-    {1, 1, 2, 2, 1, 1, 1, 1, 2},  // 2
-    {2, 1, 2, 2, 1, 1, 1, 1, 1},  // 3
-    {1, 1, 1, 2, 2, 1, 1, 1, 2},  // 4
-    {2, 1, 1, 2, 2, 1, 1, 1, 1},  // 5
-    {1, 1, 2, 2, 2, 1, 1, 1, 1},  // 6
-    {1, 1, 1, 2, 1, 1, 2, 1, 2},  // 7
-    {2, 1, 1, 2, 1, 1, 2, 1, 1},  // 8
-    {1, 1, 2, 2, 1, 1, 2, 1, 1},  // 9
-    {2, 1, 1, 1, 1, 2, 1, 1, 2},  // A
-    {1, 1, 2, 1, 1, 2, 1, 1, 2},  // B
-    {2, 1, 2, 1, 1, 2, 1, 1, 1},  // C
-    {1, 1, 1, 1, 2, 2, 1, 1, 2},  // D
-    {2, 1, 1, 1, 2, 2, 1, 1, 1},  // E
-    {1, 1, 2, 1, 2, 2, 1, 1, 1},  // F
-    {1, 1, 1, 1, 1, 2, 2, 1, 2},  // G
-    {2, 1, 1, 1, 1, 2, 2, 1, 1},  // H
-    {1, 1, 2, 1, 1, 2, 2, 1, 1},  // I
-    {1, 1, 1, 1, 2, 2, 2, 1, 1},  // J
-    {2, 1, 1, 1, 1, 1, 1, 2, 2},  // K
-    {1, 1, 2, 1, 1, 1, 1, 2, 2},  // L
-    {2, 1, 2, 1, 1, 1, 1, 2, 1},  // M
-    {1, 1, 1, 1, 2, 1, 1, 2, 2},  // N
-    {2, 1, 1, 1, 2, 1, 1, 2, 1},  // O
-    {1, 1, 2, 1, 2, 1, 1, 2, 1},  // P
-    {1, 1, 1, 1, 1, 1, 2, 2, 2},  // Q
-    {2, 1, 1, 1, 1, 1, 2, 2, 1},  // R
-    {1, 1, 2, 1, 1, 1, 2, 2, 1},  // S
-    {1, 1, 1, 1, 2, 1, 2, 2, 1},  // T
-    {2, 2, 1, 1, 1, 1, 1, 1, 2},  // U
-    {1, 2, 2, 1, 1, 1, 1, 1, 2},  // V
-    {2, 2, 2, 1, 1, 1, 1, 1, 1},  // W
-    {1, 2, 1, 1, 2, 1, 1, 1, 2},  // X
-    {2, 2, 1, 1, 2, 1, 1, 1, 1},  // Y
-    {1, 2, 2, 1, 2, 1, 1, 1, 1},  // Z
-    {1, 2, 1, 1, 1, 1, 2, 1, 2},  // -
-    {2, 2, 1, 1, 1, 1, 2, 1, 1},  // .
-    {1, 2, 2, 1, 1, 1, 2, 1, 1},  // space
-    {1, 2, 1, 2, 1, 2, 1, 1, 1},  // $
-    {1, 2, 1, 2, 1, 1, 1, 2, 1},  // /
-    {1, 2, 1, 1, 1, 2, 1, 2, 1},  // +
-    {1, 1, 1, 2, 1, 2, 1, 2, 1},  // %
-    {1, 2, 1, 1, 2, 1, 2, 1, 1},  // * start/stop
-}};
-
-// AIM USS-93 character patterns: three bars and three spaces in nine modules.
-const std::array<std::uint16_t, 48> CODE93_PATTERNS = {
-    0b100010100, 0b101001000, 0b101000100, 0b101000010, 0b100101000,  // 0-4
-    0b100100100, 0b100100010, 0b101010000, 0b100010010, 0b100001010,  // 5-9
-    0b110101000, 0b110100100, 0b110100010, 0b110010100, 0b110010010,  // A-E
-    0b110001010, 0b101101000, 0b101100100, 0b101100010, 0b100110100,  // F-J
-    0b100011010, 0b101011000, 0b101001100, 0b101000110, 0b100101100,  // K-O
-    0b100010110, 0b110110100, 0b110110010, 0b110101100, 0b110100110,  // P-T
-    0b110010110, 0b110011010, 0b101101100, 0b101100110, 0b100110110,  // U-Y
-    0b100111010, 0b100101110, 0b111010100, 0b111010010, 0b111001010,  // Z - . space $
-    0b101101110, 0b101110110, 0b110101110,                            // / + %
-    0b100100110, 0b111011010, 0b111010110, 0b100110010,               // ($) (%) (/) (+)
-    0b101011110,                                                      // start/stop
-};
-
 bool is_code39_char(unsigned char byte) {
     if (byte < 32 || byte > 90) return false;
     return CODE39_VALUES[byte - 32] != 0 || byte == '0';
@@ -294,27 +296,21 @@ Result<Code39Modules> build_code39_modules(std::string_view data, bool with_chec
     Code39Modules out;
     out.text.reserve(data.size() + 1);
     out.text.append(data);
-    const std::size_t k = data.size() + (with_check ? 1 : 0);
-    out.modules.reserve((CODE39_CHAR_MODULES + 1) * (k + 1) + CODE39_CHAR_MODULES);
-
-    append_code39_char(out.modules, CODE39_START_STOP);
-    out.modules.push_back(0);
+    append_code39_char(out.modules, CODE39_START_STOP, true);
     std::size_t sum = 0;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
         if (!is_code39_char(byte)) return EncodeError::invalid_character("Code 39", byte, i);
         const std::size_t value = CODE39_VALUES[byte - 32];
         sum += value;
-        append_code39_char(out.modules, value);
-        out.modules.push_back(0);
+        append_code39_char(out.modules, value, true);
     }
     if (with_check) {
         const std::size_t check = sum % 43;
         out.text += CODE39_CHARSET[check];
-        append_code39_char(out.modules, check);
-        out.modules.push_back(0);
+        append_code39_char(out.modules, check, true);
     }
-    append_code39_char(out.modules, CODE39_START_STOP);
+    append_code39_char(out.modules, CODE39_START_STOP, false);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/symbol.h"
 
 namespace orvantis {
 
@@ -33,7 +34,7 @@ inline constexpr std::string_view CODE32_ALPHABET = "0123456789BCDFGHJKLMNPQRSTU
 bool is_code39_char(unsigned char byte);
 
 struct Code39Modules {
-    std::vector<std::uint8_t> modules;  // one byte per module, 1 dark
+    ModuleRow modules;
     std::string text;                   // the data, plus the check character when asked for
 };
 

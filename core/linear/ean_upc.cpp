@@ -2,8 +2,6 @@
 #include "core/linear/ean_upc.h"
 
 #include <cstdint>
-#include <span>
-#include <vector>
 
 #include "core/families.h"
 #include "core/gs1.h"
@@ -12,45 +10,35 @@
 namespace orvantis {
 namespace {
 
-// Guard and separator patterns, written most significant bit first.
-struct Pattern {
-    std::uint8_t bits;
-    std::uint8_t length;
-};
-constexpr Pattern NORMAL_GUARD{0b101, 3};
-constexpr Pattern CENTRE_GUARD{0b01010, 5};
-constexpr Pattern UPCE_END_GUARD{0b010101, 6};
-constexpr Pattern ADDON_START{0b1011, 4};
-constexpr Pattern ADDON_SEPARATOR{0b01, 2};
+// Guard and separator patterns, printed leftmost module first.
+constexpr ModulePattern NORMAL_GUARD = pattern_from_msb_first(0b101, 3);
+constexpr ModulePattern CENTRE_GUARD = pattern_from_msb_first(0b01010, 5);
+constexpr ModulePattern UPCE_END_GUARD = pattern_from_msb_first(0b010101, 6);
+constexpr ModulePattern ADDON_START = pattern_from_msb_first(0b1011, 4);
+constexpr ModulePattern ADDON_SEPARATOR = pattern_from_msb_first(0b01, 2);
 
-// Module bytes of one symbol, sized once for the longest layout (95 modules).
+// A number set's seven-module characters in row order, derived from the printed table.
+constexpr std::array<ModulePattern, 10> row_order(const std::array<std::uint8_t, 10>& printed) {
+    std::array<ModulePattern, 10> patterns{};
+    for (std::size_t d = 0; d < 10; ++d) patterns[d] = pattern_from_msb_first(printed[d], 7);
+    return patterns;
+}
+constexpr std::array<ModulePattern, 10> SET_A = row_order(EAN_L_CODES);
+constexpr std::array<ModulePattern, 10> SET_B = row_order(EAN_G_CODES);
+constexpr std::array<ModulePattern, 10> SET_C = row_order(EAN_R_CODES);
+
+// The modules of one symbol, written straight into a packed row.
 class ModuleWriter {
 public:
-    ModuleWriter() { modules_.reserve(95); }
-    void put(Pattern p) {
-        for (int bit = p.length - 1; bit >= 0; --bit) modules_.push_back((p.bits >> bit) & 1u);
-    }
-    void put_char(std::uint8_t seven_bits) { put({seven_bits, 7}); }
+    void put(ModulePattern p) { row_.append(p); }
     // A left-half digit from set B when `set_b`, else from set A.
-    void put_left(char digit, bool set_b) {
-        const int d = digit - '0';
-        put_char(set_b ? EAN_G_CODES[d] : EAN_L_CODES[d]);
-    }
-    void put_right(char digit) { put_char(EAN_R_CODES[digit - '0']); }
-    std::span<const std::uint8_t> modules() const { return modules_; }
+    void put_left(char digit, bool set_b) { put((set_b ? SET_B : SET_A)[digit - '0']); }
+    void put_right(char digit) { put(SET_C[digit - '0']); }
+    const ModuleRow& row() const { return row_; }
 
 private:
-    std::vector<std::uint8_t> modules_;
+    ModuleRow row_;
 };
-
-// Mod-10 with weights 3 and 1 alternating from the rightmost digit, which weighs 3.
-char ean_check_digit(std::string_view digits) {
-    unsigned sum = 0;
-    bool weight3 = true;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight3 = !weight3)
-        sum += static_cast<unsigned>(*it - '0') * (weight3 ? 3u : 1u);
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
 
 const char* ean_expected_lengths(std::size_t n) {
     switch (n) {
@@ -61,7 +49,7 @@ const char* ean_expected_lengths(std::size_t n) {
     }
 }
 
-Result<Symbol> build_ean13(Symbology s, const std::string& d, const EncodeOptions& options) {
+Result<Symbol> build_ean13(Symbology s, std::string&& d, const EncodeOptions& options) {
     ModuleWriter w;
     w.put(NORMAL_GUARD);
     const std::uint8_t parity = EAN13_PARITY[d[0] - '0'];
@@ -69,11 +57,11 @@ Result<Symbol> build_ean13(Symbology s, const std::string& d, const EncodeOption
     w.put(CENTRE_GUARD);
     for (int i = 7; i <= 12; ++i) w.put_right(d[i]);
     w.put(NORMAL_GUARD);
-    return build_linear_symbol(s, w.modules(), d, options);
+    return build_linear_symbol(s, w.row(), std::move(d), options);
 }
 
 // EAN-8 and UPC-A: the left half from set A, the right half from set C.
-Result<Symbol> build_two_halves(Symbology s, const std::string& d, const EncodeOptions& options) {
+Result<Symbol> build_two_halves(Symbology s, std::string&& d, const EncodeOptions& options) {
     const std::size_t half = d.size() / 2;
     ModuleWriter w;
     w.put(NORMAL_GUARD);
@@ -81,7 +69,7 @@ Result<Symbol> build_two_halves(Symbology s, const std::string& d, const EncodeO
     w.put(CENTRE_GUARD);
     for (std::size_t i = half; i < d.size(); ++i) w.put_right(d[i]);
     w.put(NORMAL_GUARD);
-    return build_linear_symbol(s, w.modules(), d, options);
+    return build_linear_symbol(s, w.row(), std::move(d), options);
 }
 
 Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& options) {
@@ -108,7 +96,7 @@ Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& option
     text += number_system;
     text += six;
     text += *check;
-    return build_linear_symbol(Symbology::Upce, w.modules(), std::move(text), options);
+    return build_linear_symbol(Symbology::Upce, w.row(), std::move(text), options);
 }
 
 // The add-ons: start, then the digits from set A or B by `parity` (first digit on
@@ -121,22 +109,33 @@ Result<Symbol> build_addon(Symbology s, std::string digits, std::uint8_t parity,
         if (i != 0) w.put(ADDON_SEPARATOR);
         w.put_left(digits[i], (parity >> (n - 1 - i)) & 1u);
     }
-    return build_linear_symbol(s, w.modules(), std::move(digits), options);
+    return build_linear_symbol(s, w.row(), std::move(digits), options);
 }
 
 }  // namespace
 
 Result<std::string> append_or_verify_ean_check(const char* symbology, std::string_view payload, std::size_t n) {
-    std::string digits = keep_ascii_digits(payload);
-    const std::size_t k = digits.size();
-    if (k == n) {
-        digits += ean_check_digit(digits);
-        return digits;
+    // One pass over the payload: every digit is counted, the first n + 1 are kept (all
+    // a valid payload has), and the first n are summed for the Mod-10 check digit with
+    // the weights 3 and 1 alternating from the n-th digit, which weighs 3.
+    std::array<char, 13> digits{};
+    if (n + 1 > digits.size()) internal_failure("EAN check requested for an unknown data length");
+    std::size_t k = 0;
+    unsigned sum = 0;
+    for (char c : payload) {
+        if (!is_ascii_digit(c)) continue;
+        if (k < n) sum += static_cast<unsigned>(c - '0') * ((n - k) % 2 == 1 ? 3u : 1u);
+        if (k <= n) digits[k] = c;
+        ++k;
     }
-    if (k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
-    const char expected = ean_check_digit(std::string_view(digits).substr(0, n));
-    if (digits[n] != expected) return EncodeError::invalid_check_digit(symbology, expected, digits[n]);
-    return digits;
+    if (k != n && k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
+    const char expected = static_cast<char>('0' + (10 - sum % 10) % 10);
+    if (k == n) {
+        digits[n] = expected;
+    } else if (digits[n] != expected) {
+        return EncodeError::invalid_check_digit(symbology, expected, digits[n]);
+    }
+    return std::string(digits.data(), n + 1);
 }
 
 std::string expand_upce_to_upca(char ns, std::string_view d) {
@@ -171,14 +170,14 @@ Result<Symbol> encode_ean_upc_family(Symbology s, std::string_view payload, cons
         // Bookland: only the GS1 prefixes 978 and 979 carry an ISBN.
         if (isbn && !d->starts_with("978") && !d->starts_with("979"))
             return EncodeError::invalid_option("ISBN-13 must start with 978 or 979");
-        return build_ean13(s, *d, options);
+        return build_ean13(s, std::move(*d), options);
     }
     case Symbology::Ean8:
     case Symbology::Upca: {
         const bool ean8 = s == Symbology::Ean8;
         Result<std::string> d = append_or_verify_ean_check(ean8 ? "EAN-8" : "UPC-A", payload, ean8 ? 7 : 11);
         if (!d) return std::move(d).error();
-        return build_two_halves(s, *d, options);
+        return build_two_halves(s, std::move(*d), options);
     }
     case Symbology::Upce:
         return encode_upce(payload, options);

@@ -13,23 +13,6 @@ namespace {
 // Interleaved 2 of 5 start: narrow bar, narrow space, narrow bar, narrow space.
 constexpr std::array<std::uint8_t, 4> ITF_START = {1, 1, 1, 1};
 
-void put_run(std::vector<std::uint8_t>& m, std::size_t width, std::uint8_t dark) { m.insert(m.end(), width, dark); }
-
-// Alternating runs, bar first.
-void put_runs(std::vector<std::uint8_t>& m, std::span<const std::uint8_t> widths) {
-    std::uint8_t dark = 1;
-    for (std::uint8_t w : widths) {
-        put_run(m, w, dark);
-        dark ^= 1;
-    }
-}
-
-std::size_t sum_of(std::span<const std::uint8_t> widths) {
-    std::size_t n = 0;
-    for (std::uint8_t w : widths) n += w;
-    return n;
-}
-
 // Blanks, hyphens and full stops separate digit groups and are dropped silently.
 bool is_2of5_separator(char32_t ch) { return ch == ' ' || ch == '-' || ch == '.'; }
 
@@ -61,45 +44,52 @@ Result<std::string> complete_checked_body(Symbology s, std::string digits) {
 
 }  // namespace
 
-std::vector<std::uint8_t> build_itf_modules(std::string_view digits) {
-    if (digits.size() % 2 != 0) internal_failure("interleaved 2 of 5 needs an even number of digits");
-    std::vector<std::uint8_t> m;
-    m.reserve(9 * digits.size() + 9);
-    put_runs(m, ITF_START);
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        // The first digit of a pair sets the five bars, the second the five spaces between them.
-        const auto& bars = C25_WIDTHS[digits[i] - '0'];
-        const auto& spaces = C25_WIDTHS[digits[i + 1] - '0'];
-        for (std::size_t e = 0; e < 5; ++e) {
-            put_run(m, bars[e], 1);
-            put_run(m, spaces[e], 0);
+// Every digit pair of Interleaved 2 of 5 in row order, 18 modules each: the first
+// digit's widths for the bars, the second's for the spaces between them.
+constexpr std::array<ModulePattern, 100> ITF_PAIRS = [] {
+    std::array<ModulePattern, 100> pairs{};
+    for (std::size_t first = 0; first < 10; ++first)
+        for (std::size_t second = 0; second < 10; ++second) {
+            std::array<std::uint8_t, 10> widths{};
+            for (std::size_t e = 0; e < 5; ++e) {
+                widths[2 * e] = C25_WIDTHS[first][e];
+                widths[2 * e + 1] = C25_WIDTHS[second][e];
+            }
+            pairs[10 * first + second] = pattern_from_widths(widths);
         }
-    }
-    put_runs(m, ITF_STOP);
-    return m;
+    return pairs;
+}();
+
+ModuleRow build_itf_modules(std::string_view digits) {
+    if (digits.size() % 2 != 0) internal_failure("interleaved 2 of 5 needs an even number of digits");
+    ModuleRow row;
+    row.append_widths(ITF_START);
+    auto digit = [&](std::size_t i) { return static_cast<std::size_t>(digits[i] - '0'); };
+    for (std::size_t i = 0; i < digits.size(); i += 2) row.append(ITF_PAIRS[10 * digit(i) + digit(i + 1)]);
+    row.append_widths(ITF_STOP);
+    return row;
 }
 
-std::vector<std::uint8_t> build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
-                                            std::span<const std::uint8_t> stop, C25Style style) {
+ModuleRow build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
+                            std::span<const std::uint8_t> stop, C25Style style) {
     const bool bars_only = style == C25Style::BarsOnly;
-    std::vector<std::uint8_t> m;
-    m.reserve(sum_of(start) + 1 + digits.size() * 14 + sum_of(stop));
-    put_runs(m, start);
-    if (bars_only) put_run(m, 1, 0);
+    ModuleRow row;
+    row.append_widths(start);
+    if (bars_only) row.append_run(1, false);
     for (char c : digits) {
         const auto& widths = C25_WIDTHS[c - '0'];
         if (bars_only) {
             for (std::uint8_t w : widths) {
-                put_run(m, w, 1);
-                put_run(m, 1, 0);
+                row.append_run(w, true);
+                row.append_run(1, false);
             }
         } else {
-            put_runs(m, widths);
-            put_run(m, 1, 0);
+            row.append_widths(widths);
+            row.append_run(1, false);
         }
     }
-    put_runs(m, stop);
-    return m;
+    row.append_widths(stop);
+    return row;
 }
 
 char compute_dp_check_digit(std::string_view digits) {
@@ -118,7 +108,7 @@ Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, con
         return EncodeError::invalid_character(lookup_symbology_info(s).name, ch, index);
     }
 
-    std::vector<std::uint8_t> modules;
+    ModuleRow modules;
     switch (s) {
     case Symbology::Itf:
         if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
+
+#include "core/symbol.h"
 
 namespace orvantis {
 
@@ -39,12 +40,12 @@ enum class C25Style : std::uint8_t {
     BarsAndSpaces = 1,   // bar, space, bar, space, bar, then a one-module space (Matrix, Data Logic)
 };
 
-// Module bytes (1 = bar) of an even number of ASCII digits: 9n + 9 modules.
-std::vector<std::uint8_t> build_itf_modules(std::string_view digits);
+// The modules of an even number of ASCII digits: 9n + 9 of them.
+ModuleRow build_itf_modules(std::string_view digits);
 
-// Module bytes of a plain 2 of 5 code: start, the digits in `style`, stop.
-std::vector<std::uint8_t> build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
-                                            std::span<const std::uint8_t> stop, C25Style style);
+// The modules of a plain 2 of 5 code: start, the digits in `style`, stop.
+ModuleRow build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
+                            std::span<const std::uint8_t> stop, C25Style style);
 
 // Deutsche Post check digit: weights 4, 9, 4, 9, ... from the first digit; '0' for none.
 char compute_dp_check_digit(std::string_view digits);

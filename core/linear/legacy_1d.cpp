@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/families.h"
 #include "core/grid_budget.h"
@@ -16,6 +17,13 @@ namespace {
 char32_t byte_char(char c) { return static_cast<unsigned char>(c); }
 
 bool is_codabar_start_stop(char c) { return c >= 'A' && c <= 'D'; }
+
+// CODABAR_WIDTHS in row order, derived so the two cannot disagree.
+constexpr std::array<ModulePattern, 20> CODABAR_MODULES = [] {
+    std::array<ModulePattern, 20> modules{};
+    for (std::size_t i = 0; i < modules.size(); ++i) modules[i] = pattern_from_widths(CODABAR_WIDTHS[i]);
+    return modules;
+}();
 
 // Codabar (EN 798): a text that starts and ends with A to D carries its own start and
 // stop; any other text is framed by A and B. One narrow space separates characters.
@@ -31,13 +39,12 @@ Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& opt
             return EncodeError::invalid_character("Codabar", byte_char(text[i]), i);
     }
 
-    std::vector<std::uint8_t> modules;
-    modules.reserve(11 * text.size());
+    ModuleRow row;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i != 0) modules.push_back(0);
-        append_widths(modules, CODABAR_WIDTHS[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])]);
+        if (i != 0) row.append_run(1, false);
+        row.append(CODABAR_MODULES[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])]);
     }
-    return build_linear_symbol(Symbology::Codabar, modules, std::move(text), options);
+    return build_linear_symbol(Symbology::Codabar, row, std::move(text), options);
 }
 
 // Code 11: check C always, check K from 10 characters on; a check value of 10 is '-'.
@@ -52,16 +59,15 @@ Result<Symbol> encode_code11(std::string_view payload, const EncodeOptions& opti
     values.push_back(compute_code11_check(values, 10));
     if (payload.size() >= 10) values.push_back(compute_code11_check(values, 9));
 
-    std::vector<std::uint8_t> modules;
-    modules.reserve(8 * (values.size() + 2));
-    append_widths(modules, CODE11_WIDTHS[CODE11_START_STOP]);
-    modules.push_back(0);
+    ModuleRow row;
+    row.append_widths(CODE11_WIDTHS[CODE11_START_STOP]);
+    row.append_run(1, false);
     for (std::uint8_t v : values) {
-        append_widths(modules, CODE11_WIDTHS[v]);
-        modules.push_back(0);
+        row.append_widths(CODE11_WIDTHS[v]);
+        row.append_run(1, false);
     }
-    append_widths(modules, CODE11_WIDTHS[CODE11_START_STOP]);
-    return build_linear_symbol(Symbology::Code11, modules, std::string(payload), options);
+    row.append_widths(CODE11_WIDTHS[CODE11_START_STOP]);
+    return build_linear_symbol(Symbology::Code11, row, std::string(payload), options);
 }
 
 // MSI Plessey with its Mod-10 check digit: each digit as four bits, most significant first.
@@ -71,15 +77,14 @@ Result<Symbol> encode_msi(std::string_view payload, const EncodeOptions& options
     std::string text(payload);
     text += compute_msi_check_digit(payload);
 
-    std::vector<std::uint8_t> modules;
-    modules.reserve(3 + 12 * text.size() + 4);
-    append_widths(modules, MSI_BIT1);  // start
+    ModuleRow row;
+    row.append_widths(MSI_BIT1);  // start
     for (char c : text) {
         const unsigned v = static_cast<unsigned>(c - '0');
-        for (int b = 3; b >= 0; --b) append_widths(modules, (v >> b) & 1u ? MSI_BIT1 : MSI_BIT0);
+        for (int b = 3; b >= 0; --b) row.append_widths((v >> b) & 1u ? MSI_BIT1 : MSI_BIT0);
     }
-    append_widths(modules, MSI_STOP);
-    return build_linear_symbol(Symbology::Msi, modules, std::move(text), options);
+    row.append_widths(MSI_STOP);
+    return build_linear_symbol(Symbology::Msi, row, std::move(text), options);
 }
 
 // UK Plessey: hexadecimal digits, least significant bit first, then a CRC-8 with the
@@ -110,13 +115,12 @@ Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& opt
     constexpr std::array<std::uint8_t, 4> start_bits = {1, 1, 0, 1};
     constexpr std::array<std::uint8_t, 8> stop = {3, 1, 3, 1, 1, 3, 1, 3};  // drawn light first
     constexpr std::array<std::uint8_t, 1> terminator = {3};
-    std::vector<std::uint8_t> modules;
-    modules.reserve(16 * text.size() + 67);
-    for (std::uint8_t b : start_bits) append_widths(modules, b ? PLESSEY_BIT1 : PLESSEY_BIT0);
-    for (std::uint8_t b : bits) append_widths(modules, b ? PLESSEY_BIT1 : PLESSEY_BIT0);
-    append_widths(modules, terminator);
-    append_widths(modules, stop, false);
-    return build_linear_symbol(Symbology::Plessey, modules, std::move(text), options);
+    ModuleRow row;
+    for (std::uint8_t b : start_bits) row.append_widths(b ? PLESSEY_BIT1 : PLESSEY_BIT0);
+    for (std::uint8_t b : bits) row.append_widths(b ? PLESSEY_BIT1 : PLESSEY_BIT0);
+    row.append_widths(terminator);
+    row.append_widths(stop, false);
+    return build_linear_symbol(Symbology::Plessey, row, std::move(text), options);
 }
 
 Result<Symbol> encode_telepen(Symbology s, std::string_view payload, const EncodeOptions& options) {
@@ -140,13 +144,12 @@ Result<Symbol> encode_pharmacode(std::string_view payload, const EncodeOptions& 
         bars[count] = odd ? 1 : 3;
         n = odd ? (n - 1) / 2 : (n - 2) / 2;
     }
-    std::vector<std::uint8_t> modules;
-    modules.reserve(5 * count);
+    ModuleRow row;
     for (std::size_t i = count; i-- > 0;) {
-        if (i + 1 != count) modules.insert(modules.end(), 2, 0);
-        modules.insert(modules.end(), bars[i], 1);
+        if (i + 1 != count) row.append_run(2, false);
+        row.append_run(bars[i], true);
     }
-    return build_linear_symbol(Symbology::Pharmacode, modules, std::to_string(*number), options);
+    return build_linear_symbol(Symbology::Pharmacode, row, std::to_string(*number), options);
 }
 
 // Laetus Pharmacode Two-Track: the number in base 3 with digits 1 to 3 (lower, upper,
@@ -205,32 +208,22 @@ Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& 
 
     // Every pattern has an even number of widths, so starting each one dark continues the
     // colour of the one before; a zero-width bar between two spaces joins them.
-    std::vector<std::uint8_t> modules;
-    modules.reserve(7 * 24);
-    for (std::size_t i = 6; i-- > 0;) append_widths(modules, KOREA_POST_PATTERNS[static_cast<std::size_t>(text[i] - '0')]);
-    append_widths(modules, KOREA_POST_PATTERNS[static_cast<std::size_t>(text[6] - '0')]);
-    return build_linear_symbol(Symbology::KoreaPost, modules, std::move(text), options);
+    ModuleRow row;
+    for (std::size_t i = 6; i-- > 0;) row.append_widths(KOREA_POST_PATTERNS[static_cast<std::size_t>(text[i] - '0')]);
+    row.append_widths(KOREA_POST_PATTERNS[static_cast<std::size_t>(text[6] - '0')]);
+    return build_linear_symbol(Symbology::KoreaPost, row, std::move(text), options);
 }
 
 // Flattermarken: nine modules per digit, the digit d marking module d - 1; 0 marks none.
 Result<Symbol> encode_flattermarken(std::string_view payload, const EncodeOptions& options) {
     for (std::size_t i = 0; i < payload.size(); ++i)
         if (!is_ascii_digit(payload[i])) return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
-    std::vector<std::uint8_t> modules(9 * payload.size(), 0);
-    for (std::size_t i = 0; i < payload.size(); ++i)
-        if (payload[i] != '0') modules[9 * i + static_cast<std::size_t>(payload[i] - '1')] = 1;
-    return build_linear_symbol(Symbology::Flattermarken, modules, std::string(payload), options);
+    ModuleRow row;
+    for (char digit : payload) row.append_bits(digit == '0' ? 0 : std::uint64_t{1} << (digit - '1'), 9);
+    return build_linear_symbol(Symbology::Flattermarken, row, std::string(payload), options);
 }
 
 }  // namespace
-
-void append_widths(std::vector<std::uint8_t>& modules, std::span<const std::uint8_t> widths, bool dark_first) {
-    std::uint8_t dark = dark_first ? 1 : 0;
-    for (std::uint8_t w : widths) {
-        modules.insert(modules.end(), w, dark);
-        dark ^= 1;
-    }
-}
 
 char compute_msi_check_digit(std::string_view digits) {
     unsigned sum = 0;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace orvantis {
 
@@ -108,10 +107,6 @@ inline constexpr std::array<std::array<std::uint8_t, 10>, 10> KOREA_POST_PATTERN
     {1, 7, 1, 3, 1, 7, 1, 3, 0, 0},  // 8
     {1, 3, 1, 7, 1, 7, 1, 3, 0, 0},  // 9
 }};
-
-// Appends alternating runs: width w gives w modules of the current colour, then the
-// colour changes (a 0 changes it without drawing).
-void append_widths(std::vector<std::uint8_t>& modules, std::span<const std::uint8_t> widths, bool dark_first = true);
 
 // MSI Mod-10 (Luhn) check digit of ASCII digits: the last digit and every second one
 // before it are doubled.

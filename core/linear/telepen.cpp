@@ -68,10 +68,7 @@ constexpr std::array<std::uint16_t, 128> TELEPEN_PATTERNS = [] {
 static_assert(TELEPEN_PATTERNS[TELEPEN_START] == 0b0001110101010101);
 static_assert(TELEPEN_PATTERNS[TELEPEN_STOP] == 0b0101010101000111);
 
-void append_character(std::vector<std::uint8_t>& modules, std::uint8_t value) {
-    const std::uint16_t pattern = TELEPEN_PATTERNS[value];
-    for (int k = 0; k < 16; ++k) modules.push_back(static_cast<std::uint8_t>((pattern >> k) & 1u));
-}
+void append_character(ModuleRow& row, std::uint8_t value) { row.append_bits(TELEPEN_PATTERNS[value], 16); }
 
 }  // namespace
 
@@ -88,7 +85,6 @@ Result<TelepenModules> build_telepen_modules(std::string_view payload, bool nume
 
     const std::size_t data_count = numeric ? payload.size() / 2 : payload.size();
     TelepenModules out;
-    out.modules.reserve(16 * (data_count + 3));
     append_character(out.modules, TELEPEN_START);
     unsigned sum = 0;  // kept below 127 so no payload length can overflow it
     for (std::size_t i = 0; i < data_count; ++i) {
@@ -100,10 +96,8 @@ Result<TelepenModules> build_telepen_modules(std::string_view payload, bool nume
         append_character(out.modules, value);
     }
     append_character(out.modules, static_cast<std::uint8_t>((127 - sum) % 127));
-    append_character(out.modules, TELEPEN_STOP);
-    // The stop ends in a narrow space; the quiet zone takes its place.
-    if (out.modules.back() != 0) internal_failure("Telepen stop does not end light");
-    out.modules.pop_back();
+    // The stop ends in a narrow space (its module 15 is light, see above); the quiet zone takes its place.
+    out.modules.append_bits(TELEPEN_PATTERNS[TELEPEN_STOP], 15);
     out.text = payload;
     return out;
 }

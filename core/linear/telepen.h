@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/error.h"
+#include "core/symbol.h"
 
 namespace orvantis {
 
@@ -14,7 +14,7 @@ inline constexpr std::uint8_t TELEPEN_START = '_';
 inline constexpr std::uint8_t TELEPEN_STOP = 'z';
 
 struct TelepenModules {
-    std::vector<std::uint8_t> modules;  // one byte per module, 1 dark
+    ModuleRow modules;
     std::string text;                   // the payload, unchanged
 };
 

@@ -25,6 +25,16 @@ TEST(Catalogue, HoldsSeventyThreeRowsInAscendingIdOrder) {
     }
 }
 
+TEST(Catalogue, LookupByIdFindsExactlyTheRowsIds) {
+    auto by_search = [](std::uint32_t id) -> std::optional<Symbology> {
+        for (const SymbologyInfo& row : SYMBOLOGIES)
+            if (symbology_id(row.id) == id) return row.id;
+        return std::nullopt;
+    };
+    for (std::uint32_t id = 0; id <= 1000; ++id) EXPECT_EQ(lookup_symbology_by_id(id), by_search(id)) << id;
+    for (std::uint32_t id : {65535u, 65536u + 100u, 4294967295u}) EXPECT_EQ(lookup_symbology_by_id(id), std::nullopt);
+}
+
 std::string read_source_file(const std::string& relative_path) {
     std::ifstream in(std::string(ORVANTIS_SOURCE_DIR) + "/" + relative_path, std::ios::binary);
     std::ostringstream text;

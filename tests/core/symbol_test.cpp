@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,87 @@ TEST(PackModuleRow, AnyNonZeroByteIsDark) {
     const BitMatrix row = pack_module_row(bytes);
     EXPECT_EQ(row.height, 1u);
     EXPECT_EQ(picture(row), std::vector<std::string>{"#.##..#"});
+}
+
+// The row as '#'/'.' text, read through words() as a writer reads it.
+std::string row_text(const ModuleRow& row) {
+    const std::span<const std::uint64_t> words = row.words();
+    EXPECT_EQ(words.size(), (row.width() + 63) / 64);
+    std::string text;
+    for (std::size_t x = 0; x < row.width(); ++x) text += (words[x / 64] >> (x % 64)) & 1u ? '#' : '.';
+    if (row.width() % 64 != 0) {
+        EXPECT_EQ(words.back() >> (row.width() % 64), 0u) << "bits past the width";
+    }
+    return text;
+}
+
+// Random appends of every kind, against the same modules kept one character each; the
+// rows run past the 1,024 modules kept inside the object.
+TEST(ModuleRow, AppendsMatchModuleByModuleAtEveryWordBoundary) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 200; ++trial) {
+        ModuleRow row;
+        std::string expected;
+        const int appends = std::uniform_int_distribution<int>(0, 180)(rng);
+        for (int k = 0; k < appends; ++k) {
+            const int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+            if (kind == 0) {
+                const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 64)(rng);
+                std::uint64_t bits = std::uniform_int_distribution<std::uint64_t>()(rng);
+                if (count < 64) bits &= (std::uint64_t{1} << count) - 1;
+                row.append_bits(bits, count);
+                for (std::size_t i = 0; i < count; ++i) expected += (bits >> i) & 1u ? '#' : '.';
+            } else if (kind == 1) {
+                const std::size_t count = std::uniform_int_distribution<std::size_t>(0, 150)(rng);
+                const bool dark = rng() % 2 == 0;
+                row.append_run(count, dark);
+                expected.append(count, dark ? '#' : '.');
+            } else if (kind == 2) {
+                std::vector<std::uint8_t> widths(std::uniform_int_distribution<std::size_t>(0, 9)(rng));
+                for (auto& w : widths) w = static_cast<std::uint8_t>(rng() % 5);  // 0 switches the colour only
+                const bool dark_first = rng() % 2 == 0;
+                row.append_widths(widths, dark_first);
+                bool dark = dark_first;
+                for (std::uint8_t w : widths) {
+                    expected.append(w, dark ? '#' : '.');
+                    dark = !dark;
+                }
+            } else {
+                std::vector<std::uint8_t> bytes(std::uniform_int_distribution<std::size_t>(0, 140)(rng));
+                for (auto& b : bytes) b = static_cast<std::uint8_t>(rng() % 3);  // any non-zero byte is dark
+                row.append_module_bytes(bytes);
+                for (std::uint8_t b : bytes) expected += b ? '#' : '.';
+            }
+            if (k % 17 == 0) {
+                ASSERT_EQ(row_text(row), expected) << "reading the words mid-way changes nothing";
+            }
+        }
+        ASSERT_EQ(row.width(), expected.size());
+        ASSERT_EQ(row_text(row), expected);
+
+        // Copies and moves carry every module, inside the object or spilled, and go on appending.
+        ModuleRow copy = row;
+        ModuleRow moved = std::move(copy);
+        ModuleRow assigned;
+        assigned.append_run(70, true);
+        assigned = moved;
+        for (ModuleRow* r : {&moved, &assigned}) {
+            r->append_bits(0b101, 3);
+            EXPECT_EQ(row_text(*r), expected + "#.#");
+        }
+        EXPECT_EQ(row_text(row), expected);
+    }
+}
+
+TEST(ModuleRow, PatternsFromTablesAreInRowOrder) {
+    constexpr ModulePattern printed = pattern_from_msb_first(0b0001101, 7);  // EAN set A '0'
+    EXPECT_EQ(printed.bits, 0b1011000u);
+    EXPECT_EQ(printed.count, 7u);
+    constexpr std::array<std::uint8_t, 4> widths = {2, 0, 3, 1};  // the 0 joins the two bars
+    constexpr ModulePattern runs = pattern_from_widths(widths);
+    EXPECT_EQ(runs.bits, 0b11111u);
+    EXPECT_EQ(runs.count, 6u);
+    EXPECT_EQ(pattern_from_widths(widths, false).bits, 0b100000u);
 }
 
 struct LinearCase {

@@ -125,8 +125,8 @@ TEST(Code128Tables, PatternsAreTheElevenModuleCharactersOfTheStandard) {
 
 TEST(Code128Modules, ElevenPerCodewordThenTheStop) {
     const Codewords cw = {105, 12, 34, 56, 44};
-    const std::vector<std::uint8_t> modules = build_code128_modules(cw);
-    ASSERT_EQ(modules.size(), 11 * cw.size() + 13);
+    const ModuleRow modules = build_code128_modules(cw);
+    ASSERT_EQ(modules.width(), 11 * cw.size() + 13);
     // Start C (2 1 1 2 3 2) opens the row; the stop with its final bar (2 3 3 1 1 1 2) closes it.
     const std::string row = module_text(modules);
     EXPECT_EQ(row.substr(0, 11), "11010011100");

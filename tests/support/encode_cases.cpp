@@ -37,6 +37,14 @@ std::string module_text(std::span<const std::uint8_t> modules) {
     return text;
 }
 
+std::string module_text(const ModuleRow& row) {
+    const std::span<const std::uint64_t> words = row.words();
+    std::string text;
+    text.reserve(row.width());
+    for (std::size_t x = 0; x < row.width(); ++x) text += (words[x / 64] >> (x % 64)) & 1u ? '1' : '0';
+    return text;
+}
+
 std::string runs(std::string_view widths) {
     std::string row;
     char colour = '1';
