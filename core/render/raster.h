@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/render/output.h"
 #include "core/symbol.h"
 
 namespace orvantis {
@@ -25,9 +26,16 @@ struct MonoBitmap {
 
 GrayImage render_grayscale(const Symbol& symbol, std::uint32_t n);
 MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t n);
-std::string render_png(const Symbol& symbol, std::uint32_t n);
 void write_png_chunk(std::string& out, std::string_view type, std::string_view data);
-std::string render_zpl(const Symbol& symbol, std::uint32_t n, std::uint32_t x, std::uint32_t y);
-std::string render_escpos(const Symbol& symbol, std::uint32_t n);
+
+// The byte formats are written from the module rows, without an image in between,
+// as a std::string or as an OutputBlock (render_png<render::OutputBlock>) that the C
+// interface hands to its caller without a copy.
+template <typename Bytes = std::string>
+Bytes render_png(const Symbol& symbol, std::uint32_t n);
+template <typename Bytes = std::string>
+Bytes render_zpl(const Symbol& symbol, std::uint32_t n, std::uint32_t x, std::uint32_t y);
+template <typename Bytes = std::string>
+Bytes render_escpos(const Symbol& symbol, std::uint32_t n);
 
 }  // namespace orvantis
