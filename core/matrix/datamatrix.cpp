@@ -23,6 +23,14 @@ constexpr std::uint8_t CW_UPPER_SHIFT = 235;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
+// The check codewords per block of every size (ISO/IEC 16022, Table 7), over GF256_12D with
+// first root 1: their encoders are built by the compiler.
+constexpr RsBlockEncoders<5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68> DATAMATRIX_BLOCK_ENCODERS(
+    GF256_12D, 1);
+static_assert(std::ranges::all_of(DATAMATRIX_SIZES, [](const DataMatrixSize& s) {
+    return DATAMATRIX_BLOCK_ENCODERS.contains(s.ec_codewords / s.blocks);
+}));
+
 // ISO/IEC 16022 5.2.3: the 253-state randomising of every pad but the first.
 std::uint8_t randomised_pad(std::size_t position) {
     const unsigned r = static_cast<unsigned>((149 * position) % 253) + 1;
@@ -89,7 +97,7 @@ std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint
     const std::size_t b = size.blocks;
     const std::size_t e = size.ec_codewords / b;
     codewords.resize(data_count + size.ec_codewords);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_12D, e, 1);
+    const RsBlockEncoder encoder = DATAMATRIX_BLOCK_ENCODERS[e];
     for (std::size_t k = 0; k < b; ++k) {
         const std::size_t count = (data_count - k + b - 1) / b;
         encoder.encode(codewords.data() + k, count, b, codewords.data() + data_count + k, b);

@@ -76,11 +76,9 @@ Result<std::vector<std::uint8_t>> encode_maxicode_message(std::string_view paylo
 
 namespace {
 
-const GaloisField& maxicode_field() { return galois_field(6, 0x43); }
-
-std::vector<std::uint16_t> check_codewords(std::span<const std::uint16_t> data, std::size_t n) {
-    return rs_encode_gf2m(maxicode_field(), data, n, 1);
-}
+// ISO/IEC 16023: 10 checks for the primary message and 20 for each half of the secondary
+// one, over GF64_43 with first root 1; the encoders are built by the compiler.
+constexpr RsBlockEncoders<10, 20> MAXICODE_BLOCK_ENCODERS(GF64_43, 1);
 
 }  // namespace
 
@@ -95,20 +93,15 @@ Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(st
 
     // Primary message: the mode and the first nine codewords, then 10 checks.
     std::array<std::uint8_t, MAXICODE_CODEWORDS> stream{};
-    std::array<std::uint16_t, 42> block{};
-    stream[0] = block[0] = MAXICODE_MODE;
-    for (std::size_t k = 1; k < 10; ++k) stream[k] = block[k] = codewords[k - 1];
-    const std::vector<std::uint16_t> primary_checks = check_codewords(std::span(block.data(), 10), 10);
-    for (std::size_t k = 0; k < 10; ++k) stream[10 + k] = static_cast<std::uint8_t>(primary_checks[k]);
+    stream[0] = MAXICODE_MODE;
+    std::copy(codewords.begin(), codewords.begin() + 9, stream.begin() + 1);
+    MAXICODE_BLOCK_ENCODERS[10].encode(stream.data(), 10, 1, stream.data() + 10, 1);
 
     // Secondary message: the other 84 in order, then the 20 checks of its even-position
     // half and of its odd-position half, interleaved even first.
     std::copy(codewords.begin() + 9, codewords.end(), stream.begin() + 20);
-    for (std::size_t parity = 0; parity < 2; ++parity) {
-        for (std::size_t k = 0; k < 42; ++k) block[k] = stream[20 + 2 * k + parity];
-        const std::vector<std::uint16_t> checks = check_codewords(block, 20);
-        for (std::size_t k = 0; k < 20; ++k) stream[104 + 2 * k + parity] = static_cast<std::uint8_t>(checks[k]);
-    }
+    for (std::size_t parity = 0; parity < 2; ++parity)
+        MAXICODE_BLOCK_ENCODERS[20].encode(stream.data() + 20 + parity, 42, 2, stream.data() + 104 + parity, 2);
     return stream;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/families.h"
-#include "core/math/reed_solomon.h"
+#include "core/matrix/qr.h"
 
 namespace orvantis {
 
@@ -23,6 +23,13 @@ constexpr std::uint32_t FORMAT_GENERATOR = 0x1F25;
 constexpr std::uint32_t FORMAT_MASK_FINDER_SIDE = 0x1FAB2;
 constexpr std::uint32_t FORMAT_MASK_SUB_FINDER_SIDE = 0x20A7B;
 constexpr unsigned FORMAT_BITS = 18;
+
+// Both levels of every size share out their check codewords evenly among blocks of a count
+// the QR family's encoders cover.
+static_assert(std::ranges::all_of(RMQR_SIZES, [](const RmqrSize& s) {
+    return QrBlockEncoders::contains(s.ec_codewords(false) / s.blocks(false)) &&
+           QrBlockEncoders::contains(s.ec_codewords(true) / s.blocks(true));
+}));
 
 // Bits needed by n payload bytes in byte mode.
 constexpr std::size_t stream_bits(std::size_t bytes, const RmqrSize& size) {
@@ -181,7 +188,7 @@ std::vector<std::uint8_t> build_rmqr_codeword_stream(std::span<const std::uint8_
             if (starts[b] + i < starts[b + 1]) stream.push_back(data[starts[b] + i]);
     // Check codeword i of block b lands straight in its interleaved place.
     stream.resize(size.total_codewords);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, e, 0);
+    const RsBlockEncoder encoder = QR_BLOCK_ENCODERS[e];
     for (std::size_t b = 0; b < blocks; ++b)
         encoder.encode(data.data() + starts[b], starts[b + 1] - starts[b], 1, stream.data() + k + b, blocks);
     return stream;

@@ -238,6 +238,19 @@ TEST(QrCode, WritesTheEciHeaderAndDecodesUtf8) {
     EXPECT_EQ(encode(Symbology::Qr, "A", beyond).error().kind, EncodeError::Kind::InvalidOption);
 }
 
+// Every check count the QR family's encoder tables hold (QR Code, Micro QR and rMQR share
+// them) gives the reference routine's bytes.
+TEST(QrCode, BlockEncodersMatchTheReferenceEncoder) {
+    std::vector<std::uint8_t> data(120);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 29 + 101);
+    for (std::size_t n = 0; n <= 30; ++n) {
+        if (!QrBlockEncoders::contains(n)) continue;
+        std::vector<std::uint8_t> check(n);
+        QR_BLOCK_ENCODERS[n].encode(data.data(), data.size(), 1, check.data(), 1);
+        EXPECT_EQ(check, rs_encode_gf256(GF256_11D, data, n, 0)) << n;
+    }
+}
+
 TEST(QrCode, FunctionPatternsFollowIso18004) {
     EXPECT_EQ(qr_format_word(1, 0), 0x5412u);
     EXPECT_EQ(qr_version_word(7), 0x07C94u);
