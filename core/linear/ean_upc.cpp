@@ -49,7 +49,7 @@ const char* ean_expected_lengths(std::size_t n) {
     }
 }
 
-Result<Symbol> build_ean13(Symbology s, std::string&& d, const EncodeOptions& options) {
+Result<Symbol> build_ean13(Symbology symbology, std::string&& d, const EncodeOptions& options) {
     ModuleWriter w;
     w.put(NORMAL_GUARD);
     const std::uint8_t parity = EAN13_PARITY[d[0] - '0'];
@@ -57,11 +57,11 @@ Result<Symbol> build_ean13(Symbology s, std::string&& d, const EncodeOptions& op
     w.put(CENTRE_GUARD);
     for (int i = 7; i <= 12; ++i) w.put_right(d[i]);
     w.put(NORMAL_GUARD);
-    return build_linear_symbol(s, w.row(), std::move(d), options);
+    return build_linear_symbol(symbology, w.row(), std::move(d), options);
 }
 
 // EAN-8 and UPC-A: the left half from set A, the right half from set C.
-Result<Symbol> build_two_halves(Symbology s, std::string&& d, const EncodeOptions& options) {
+Result<Symbol> build_two_halves(Symbology symbology, std::string&& d, const EncodeOptions& options) {
     const std::size_t half = d.size() / 2;
     ModuleWriter w;
     w.put(NORMAL_GUARD);
@@ -69,7 +69,7 @@ Result<Symbol> build_two_halves(Symbology s, std::string&& d, const EncodeOption
     w.put(CENTRE_GUARD);
     for (std::size_t i = half; i < d.size(); ++i) w.put_right(d[i]);
     w.put(NORMAL_GUARD);
-    return build_linear_symbol(s, w.row(), std::move(d), options);
+    return build_linear_symbol(symbology, w.row(), std::move(d), options);
 }
 
 Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& options) {
@@ -101,7 +101,7 @@ Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& option
 
 // The add-ons: start, then the digits from set A or B by `parity` (first digit on
 // the highest bit), a separator between every two.
-Result<Symbol> build_addon(Symbology s, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
+Result<Symbol> build_addon(Symbology symbology, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
     const std::size_t n = digits.size();
     ModuleWriter w;
     w.put(ADDON_START);
@@ -109,7 +109,7 @@ Result<Symbol> build_addon(Symbology s, std::string digits, std::uint8_t parity,
         if (i != 0) w.put(ADDON_SEPARATOR);
         w.put_left(digits[i], (parity >> (n - 1 - i)) & 1u);
     }
-    return build_linear_symbol(s, w.row(), std::move(digits), options);
+    return build_linear_symbol(symbology, w.row(), std::move(digits), options);
 }
 
 }  // namespace
@@ -159,25 +159,25 @@ std::string expand_upce_to_upca(char ns, std::string_view d) {
     return a;
 }
 
-Result<Symbol> encode_ean_upc_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+Result<Symbol> encode_ean_upc_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
-    switch (s) {
+    switch (symbology) {
     case Symbology::Ean13:
     case Symbology::Isbn13: {
-        const bool isbn = s == Symbology::Isbn13;
+        const bool isbn = symbology == Symbology::Isbn13;
         Result<std::string> d = append_or_verify_ean_check(isbn ? "ISBN-13" : "EAN-13", payload, 12);
         if (!d) return std::move(d).error();
         // Bookland: only the GS1 prefixes 978 and 979 carry an ISBN.
         if (isbn && !d->starts_with("978") && !d->starts_with("979"))
             return EncodeError::invalid_option("ISBN-13 must start with 978 or 979");
-        return build_ean13(s, std::move(*d), options);
+        return build_ean13(symbology, std::move(*d), options);
     }
     case Symbology::Ean8:
     case Symbology::Upca: {
-        const bool ean8 = s == Symbology::Ean8;
+        const bool ean8 = symbology == Symbology::Ean8;
         Result<std::string> d = append_or_verify_ean_check(ean8 ? "EAN-8" : "UPC-A", payload, ean8 ? 7 : 11);
         if (!d) return std::move(d).error();
-        return build_two_halves(s, std::move(*d), options);
+        return build_two_halves(symbology, std::move(*d), options);
     }
     case Symbology::Upce:
         return encode_upce(payload, options);
@@ -185,17 +185,17 @@ Result<Symbol> encode_ean_upc_family(Symbology s, std::string_view payload, cons
         std::string d = keep_ascii_digits(payload);
         if (d.size() != 2) return EncodeError::invalid_length("EAN-2", "2 digits", d.size());
         const int value = (d[0] - '0') * 10 + (d[1] - '0');
-        return build_addon(s, std::move(d), static_cast<std::uint8_t>(value % 4), options);
+        return build_addon(symbology, std::move(d), static_cast<std::uint8_t>(value % 4), options);
     }
     case Symbology::Ean5: {
         std::string d = keep_ascii_digits(payload);
         if (d.size() != 5) return EncodeError::invalid_length("EAN-5", "5 digits", d.size());
         auto v = [&](int i) { return d[i] - '0'; };
         const int check = (3 * (v(0) + v(2) + v(4)) + 9 * (v(1) + v(3))) % 10;
-        return build_addon(s, std::move(d), EAN5_PARITY[check], options);
+        return build_addon(symbology, std::move(d), EAN5_PARITY[check], options);
     }
     default:
-        return EncodeError::unsupported_symbology(symbology_id(s));
+        return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -123,10 +123,10 @@ Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& opt
     return build_linear_symbol(Symbology::Plessey, row, std::move(text), options);
 }
 
-Result<Symbol> encode_telepen(Symbology s, std::string_view payload, const EncodeOptions& options) {
-    Result<TelepenModules> built = build_telepen_modules(payload, s == Symbology::TelepenNum);
+Result<Symbol> encode_telepen(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
+    Result<TelepenModules> built = build_telepen_modules(payload, symbology == Symbology::TelepenNum);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(s, built->modules, std::move(built->text), options);
+    return build_linear_symbol(symbology, built->modules, std::move(built->text), options);
 }
 
 // Laetus Pharmacode One-Track: the number read as bars, narrow for an odd step and wide
@@ -254,20 +254,20 @@ std::optional<std::uint32_t> read_pharmacode_number(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-Result<Symbol> encode_legacy_1d_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+Result<Symbol> encode_legacy_1d_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
-    switch (s) {
+    switch (symbology) {
     case Symbology::Codabar: return encode_codabar(payload, options);
     case Symbology::Code11: return encode_code11(payload, options);
     case Symbology::Msi: return encode_msi(payload, options);
     case Symbology::Plessey: return encode_plessey(payload, options);
     case Symbology::Telepen:
-    case Symbology::TelepenNum: return encode_telepen(s, payload, options);
+    case Symbology::TelepenNum: return encode_telepen(symbology, payload, options);
     case Symbology::Pharmacode: return encode_pharmacode(payload, options);
     case Symbology::Pharmacode2t: return encode_pharmacode_two_track(payload, options);
     case Symbology::KoreaPost: return encode_korea_post(payload, options);
     case Symbology::Flattermarken: return encode_flattermarken(payload, options);
-    default: return EncodeError::unsupported_symbology(symbology_id(s));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 
