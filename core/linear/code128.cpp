@@ -260,14 +260,6 @@ Result<std::string> prepare_dpd(std::string_view payload) {
     return kept;
 }
 
-// The human-readable form of one GS1 element: "(AI)value".
-void append_ai_and_value(std::string& text, std::string_view ai, std::string_view value) {
-    text += '(';
-    text += ai;
-    text += ')';
-    text += value;
-}
-
 Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) {
     switch (symbology) {
     case Symbology::Code128:
@@ -275,9 +267,7 @@ Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) 
     case Symbology::Gs1128: {
         Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
         if (!elements) return std::move(elements).error();
-        Code128Data d{join_gs1_elements(*elements, GS1_GROUP_SEPARATOR), {}, true};
-        for (const Gs1Element& e : *elements) append_ai_and_value(d.text, e.ai, e.value);
-        return d;
+        return Code128Data{join_gs1_elements(*elements, GS1_GROUP_SEPARATOR), gs1_human_text(*elements), true};
     }
     case Symbology::Ean14:
     case Symbology::Sscc18: {
@@ -287,7 +277,7 @@ Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) 
         if (!key) return std::move(key).error();
         const std::string_view ai = ean14 ? "01" : "00";
         Code128Data d{std::string(ai) + *key, {}, true};
-        append_ai_and_value(d.text, ai, *key);
+        append_gs1_human_text(d.text, ai, *key);
         return d;
     }
     case Symbology::UpuS10: {

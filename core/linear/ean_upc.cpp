@@ -115,21 +115,18 @@ Result<Symbol> build_addon(Symbology symbology, std::string digits, std::uint8_t
 }  // namespace
 
 Result<std::string> append_or_verify_ean_check(const char* symbology, std::string_view payload, std::size_t n) {
-    // One pass over the payload: every digit is counted, the first n + 1 are kept (all
-    // a valid payload has), and the first n are summed for the Mod-10 check digit with
-    // the weights 3 and 1 alternating from the n-th digit, which weighs 3.
+    // One pass over the payload: every digit is counted and the first n + 1 are kept
+    // (all a valid payload has); the check digit is GS1's Mod-10 of the first n.
     std::array<char, 13> digits{};
     if (n + 1 > digits.size()) internal_failure("EAN check requested for an unknown data length");
     std::size_t k = 0;
-    unsigned sum = 0;
     for (char c : payload) {
         if (!is_ascii_digit(c)) continue;
-        if (k < n) sum += static_cast<unsigned>(c - '0') * ((n - k) % 2 == 1 ? 3u : 1u);
         if (k <= n) digits[k] = c;
         ++k;
     }
     if (k != n && k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
-    const char expected = static_cast<char>('0' + (10 - sum % 10) % 10);
+    const char expected = *compute_gs1_check_digit(std::string_view(digits.data(), n));
     if (k == n) {
         digits[n] = expected;
     } else if (digits[n] != expected) {

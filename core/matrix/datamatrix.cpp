@@ -11,6 +11,7 @@
 #include "core/gs1.h"
 #include "core/math/reed_solomon.h"
 #include "core/payloads.h"
+#include "core/text.h"
 
 namespace orvantis {
 
@@ -21,7 +22,6 @@ constexpr std::uint8_t CW_DIGIT_PAIR_BASE = 130;
 constexpr std::uint8_t CW_FNC1 = 232;
 constexpr std::uint8_t CW_UPPER_SHIFT = 235;
 
-bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // The check codewords per block of every size (ISO/IEC 16022, Table 7), over GF256_12D with
 // first root 1: their encoders are built by the compiler.
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> encode_datamatrix_ascii(std::string_view data, bool gs
         const std::uint8_t b = bytes[i];
         if (gs1_mode && b == 0x1D) {
             out.push_back(CW_FNC1);
-        } else if (is_digit(b) && i + 1 < n && is_digit(bytes[i + 1])) {
+        } else if (is_ascii_digit(b) && i + 1 < n && is_ascii_digit(bytes[i + 1])) {
             out.push_back(static_cast<std::uint8_t>(CW_DIGIT_PAIR_BASE + (b - '0') * 10 + (bytes[i + 1] - '0')));
             ++i;
         } else if (b < 128) {
@@ -321,13 +321,7 @@ Result<Symbol> encode_datamatrix_family(Symbology symbology, std::string_view pa
     case Symbology::Gs1Datamatrix: {
         Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
         if (!elements) return std::move(elements).error();
-        std::string human_readable;
-        for (const Gs1Element& element : *elements) {
-            human_readable += '(';
-            human_readable += element.ai;
-            human_readable += ')';
-            human_readable += element.value;
-        }
+        std::string human_readable = gs1_human_text(*elements);
         const std::string data = join_gs1_elements(*elements, GS1_GROUP_SEPARATOR);
         return encode_datamatrix_ecc200(symbology, data, true, std::move(human_readable), options);
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/families.h"
+#include "core/text.h"
 
 namespace orvantis {
 
@@ -50,7 +51,6 @@ constexpr unsigned BINARY_GROUP_BASE = 259;
 constexpr unsigned BINARY_GROUP_BYTES = 5;
 constexpr unsigned BINARY_DIGIT_BASE = 103;
 
-bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool is_set_b_control(std::uint8_t b) { return b == HT || b == FS || b == GS || b == RS; }
 
 // Set-B value of HT, FS, GS and RS.
@@ -78,12 +78,12 @@ public:
           shift_bytes_(limit + 2, 0),
           shift_characters_(limit + 2, 0) {
         for (std::size_t p = size_; p-- > 0;)
-            if (p + 1 < size_ && is_digit(bytes_[p]) && is_digit(bytes_[p + 1])) pairs_[p] = 1 + pairs_[p + 2];
+            if (p + 1 < size_ && is_ascii_digit(bytes_[p]) && is_ascii_digit(bytes_[p + 1])) pairs_[p] = 1 + pairs_[p + 2];
         for (std::size_t p = size_; p-- > 0;)
-            if (bytes_[p] <= 95 && !(is_digit(bytes_[p]) && digit_run_starts(p))) set_a_run_[p] = 1 + set_a_run_[p + 1];
+            if (bytes_[p] <= 95 && !(is_ascii_digit(bytes_[p]) && digit_run_starts(p))) set_a_run_[p] = 1 + set_a_run_[p + 1];
         for (std::size_t p = limit; p-- > 0;) {
             const std::uint8_t b = bytes_[p];
-            if (is_digit(b) && digit_run_starts(p)) continue;
+            if (is_ascii_digit(b) && digit_run_starts(p)) continue;
             if (b == CR && p + 1 < limit && bytes_[p + 1] == LF) {
                 shift_bytes_[p] = 2 + shift_bytes_[p + 2];
                 shift_characters_[p] = 1 + shift_characters_[p + 2];
@@ -152,7 +152,7 @@ private:
     // Start rules: two leading digits, a leading set-B control, or a message envelope header.
     void start() {
         const std::uint8_t* s = bytes_;
-        if (size_ >= 2 && is_digit(s[0]) && is_digit(s[1])) {
+        if (size_ >= 2 && is_ascii_digit(s[0]) && is_ascii_digit(s[1])) {
             put(C_START_DIGITS);
             return;
         }
@@ -165,7 +165,7 @@ private:
         }
         // ISO/IEC 15434 envelope "[)>" RS nn ... EOT: the header and trailer are implied.
         if (size_ >= 6 && s[0] == '[' && s[1] == ')' && s[2] == '>' && s[3] == RS && s[size_ - 1] == EOT &&
-            is_digit(s[4]) && is_digit(s[5])) {
+            is_ascii_digit(s[4]) && is_ascii_digit(s[5])) {
             const unsigned format = (s[4] - '0') * 10u + (s[5] - '0');
             const unsigned header = format == 5 ? 97 : format == 6 ? 98 : format == 12 ? 99 : 0;
             if (header != 0) {
@@ -188,7 +188,7 @@ private:
         }
     }
 
-    bool next_is(std::size_t offset, bool (*test)(std::uint8_t)) const {
+    bool next_is(std::size_t offset, bool (*test)(char)) const {
         return p_ + offset < size_ && test(bytes_[p_ + offset]);
     }
 
@@ -226,7 +226,7 @@ private:
 
     // Sets A and B: a digit run of k pairs is shifted into set C, or latches it from 5 pairs on.
     bool try_digit_run() {
-        if (!is_digit(bytes_[p_]) || !scan_->digit_run_starts(p_)) return false;
+        if (!is_ascii_digit(bytes_[p_]) || !scan_->digit_run_starts(p_)) return false;
         const std::size_t k = scan_->digit_pairs(p_);
         if (k >= 5) {
             put(LATCH_C);
@@ -241,15 +241,15 @@ private:
     void step_set_c() {
         const std::uint8_t u = bytes_[p_];
         if (p_ + 9 < size_ && u == '1' && bytes_[p_ + 1] == '7' && bytes_[p_ + 8] == '1' && bytes_[p_ + 9] == '0' &&
-            std::all_of(bytes_ + p_ + 2, bytes_ + p_ + 8, is_digit)) {
+            std::all_of(bytes_ + p_ + 2, bytes_ + p_ + 8, is_ascii_digit)) {
             put(C_COMPACT_17_10);
             p_ += 2;
             put_pairs(3);
             p_ += 2;
-        } else if (is_digit(u) && next_is(1, is_digit)) {
+        } else if (is_ascii_digit(u) && next_is(1, is_ascii_digit)) {
             put_pairs(1);
         } else if (u >= 128) {
-            if (next_is(1, is_digit)) {
+            if (next_is(1, is_ascii_digit)) {
                 put_upper_shift(u);
             } else {
                 put(LATCH_BINARY);
@@ -332,7 +332,7 @@ private:
 
     void step_binary() {
         const std::uint8_t u = bytes_[p_];
-        if (is_digit(u) && scan_->digit_run_starts(p_)) {
+        if (is_ascii_digit(u) && scan_->digit_run_starts(p_)) {
             flush_group();
             const std::size_t k = scan_->digit_pairs(p_);
             if (k >= 8) {

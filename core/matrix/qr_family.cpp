@@ -20,13 +20,7 @@ EncodeOptions payment_options(const EncodeOptions& options) {
 Result<Symbol> encode_gs1_qr(std::string_view payload, const EncodeOptions& options) {
     Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
     if (!elements) return std::move(elements).error();
-    std::string human_readable;
-    for (const Gs1Element& e : *elements) {
-        human_readable += '(';
-        human_readable += e.ai;
-        human_readable += ')';
-        human_readable += e.value;
-    }
+    std::string human_readable = gs1_human_text(*elements);
     const std::string data = join_gs1_elements(*elements, GS1_GROUP_SEPARATOR);
     return encode_qr_model2(Symbology::Gs1Qr, data, true, std::move(human_readable), options);
 }
