@@ -84,6 +84,16 @@ void check_prime_modulus(std::uint32_t p, std::uint32_t base) {
         internal_failure("Reed-Solomon prime modulus out of range");
 }
 
+// Calls `use` with the reducer modulo p of the narrowest Barrett shift that covers every
+// value below p*p.
+template <typename Use>
+void with_barrett_modulus(std::uint32_t p, const Use& use) {
+    unsigned k = 1;
+    while (k < 32 && (std::uint64_t{1} << k) < std::uint64_t{p} * p) ++k;
+    if ((std::uint64_t{p} << k) <= (std::uint64_t{1} << 32)) use(BarrettModulus<std::uint32_t>(p, k));
+    else use(BarrettModulus<std::uint64_t>(p, 32));
+}
+
 // The register held in W words, unrolled for each width so that it stays in registers.
 template <std::size_t W, typename Sym>
 void shift_register_encode(const std::uint64_t* rows, const Sym* data, std::size_t count, std::size_t data_step,
@@ -263,8 +273,12 @@ std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> 
     check_prime_modulus(p, base);
     // Check words are 16-bit, and so is any useful count.
     if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
-    std::vector<std::uint16_t> generator(check_count + 1);
-    prime_field_generator(check_count, p, base, generator.data());
+    // Built in 32-bit words, which the compiler vectorises with the reductions.
+    std::vector<std::uint32_t> wide(check_count + 1);
+    with_barrett_modulus(p, [&](const auto& mod) {
+        prime_field_generator(check_count, p, base, wide.data(), [&mod](std::uint32_t x) { return mod.reduce(x); });
+    });
+    const std::vector<std::uint16_t> generator(wide.begin(), wide.end());
     return rs_encode_prime_field(data, generator, p);
 }
 
@@ -272,12 +286,9 @@ std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> 
                                                  std::span<const std::uint16_t> generator, std::uint32_t p) {
     check_prime_modulus(p, 0);
     if (generator.empty() || generator.size() > 0x10000) internal_failure("Reed-Solomon check count out of range");
-    // The narrowest Barrett shift that covers every value below p*p.
-    unsigned k = 1;
-    while (k < 32 && (std::uint64_t{1} << k) < std::uint64_t{p} * p) ++k;
-    if ((std::uint64_t{p} << k) <= (std::uint64_t{1} << 32))
-        return divide_prime_field(data, generator, BarrettModulus<std::uint32_t>(p, k));
-    return divide_prime_field(data, generator, BarrettModulus<std::uint64_t>(p, 32));
+    std::vector<std::uint16_t> checks;
+    with_barrett_modulus(p, [&](const auto& mod) { checks = divide_prime_field(data, generator, mod); });
+    return checks;
 }
 
 }  // namespace orvantis

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<c
 // Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count, std::uint32_t p,
                                                  std::uint32_t base);
-// The same with the generator given, as prime_field_generator makes it; the check count is
+// The same with the generator given (as prime_field_generator makes it); the check count is
 // generator.size() - 1.
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
                                                  std::span<const std::uint16_t> generator, std::uint32_t p);
@@ -32,13 +32,19 @@ std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> 
 // The generator over the integers modulo p for c = check_count checks,
 // g(x) = (x - base^1)(x - base^2)...(x - base^c), g[j] the coefficient of x^(c-j) (g[0] = 1),
 // into g[0..c]; p * p and base * p below 2^32.
-constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, std::uint16_t* g) {
+// `reduce` takes any value below p * p to its remainder modulo p.
+template <typename Coefficient, typename Reduce>
+constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, Coefficient* g,
+                                     const Reduce& reduce) {
     g[0] = 1;
     for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
     std::uint32_t root = base;
     for (std::size_t i = 1; i <= check_count; ++i) {
         const std::uint32_t c = root % p;
-        for (std::size_t j = i; j >= 1; --j) g[j] = static_cast<std::uint16_t>((p + g[j] - (c * g[j - 1]) % p) % p);
+        for (std::size_t j = i; j >= 1; --j) {
+            const std::uint32_t v = p + g[j] - reduce(c * g[j - 1]);
+            g[j] = static_cast<Coefficient>(v >= p ? v - p : v);
+        }
         root = base * c;
     }
 }
@@ -51,7 +57,7 @@ public:
     consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
         std::size_t at = 0;
         for (const std::size_t check_count : CHECKS) {
-            prime_field_generator(check_count, p, base, coefficients_.data() + at);
+            prime_field_generator(check_count, p, base, coefficients_.data() + at, [p](std::uint32_t x) { return x % p; });
             at += check_count + 1;
         }
     }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/error.h"
+
 namespace orvantis::render {
 
 // Output bytes in a block from malloc, so the C interface can hand the block to its
@@ -282,7 +284,10 @@ Bytes fill_output(std::size_t bound, Write&& write) {
     char* const start = open_output(out, bound + OUTPUT_SLACK);
     Cursor cursor(start);
     write(cursor);
-    close_output(out, static_cast<std::size_t>(cursor.position() - start));
+    const auto length = static_cast<std::size_t>(cursor.position() - start);
+    // Within the slack an overrun has broken nothing yet; fail before anyone uses it.
+    if (length > bound) internal_failure("writer output above its size bound");
+    close_output(out, length);
     return out;
 }
 

@@ -99,7 +99,7 @@ void put_png_chunk(render::Cursor& out, std::string_view type, std::string_view 
     if (data.size() > MAX_CHUNK_LENGTH) internal_failure("PNG chunk too long");
     put_u32_be(out, static_cast<std::uint32_t>(data.size()));
     out.put(type);
-    out.put(data);
+    if (!data.empty()) out.put(data);  // an empty view may carry a null pointer, which memcpy must not get
     std::uint32_t crc = crc32_update(0xFFFFFFFFu, type.data(), 4);
     crc = crc32_update(crc, data.data(), data.size());
     put_u32_be(out, ~crc);
