@@ -162,8 +162,7 @@ std::optional<std::size_t> lookup_gs1_predefined_length(std::string_view ai) {
         if (head >= 31 && head <= 36) return 6;
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

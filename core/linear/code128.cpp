@@ -262,8 +262,7 @@ Result<std::string> prepare_dpd(std::string_view payload) {
 
 Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) {
     switch (symbology) {
-    case Symbology::Code128:
-        return Code128Data{std::nullopt, std::string(payload), false};
+    case Symbology::Code128: return Code128Data{std::nullopt, std::string(payload), false};
     case Symbology::Gs1128: {
         Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
         if (!elements) return std::move(elements).error();
@@ -295,8 +294,7 @@ Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) 
         if (!hibc) return std::move(hibc).error();
         return Code128Data{std::nullopt, std::move(*hibc), false};
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 
@@ -310,7 +308,8 @@ Result<Symbol> encode_code128_family(Symbology symbology, std::string_view paylo
     if (std::optional<EncodeError> refused = refuse_code128_data(data)) return std::move(*refused);
     // The codewords go straight into the row: no list of them is kept.
     ModuleRow row;
-    emit_code128_codewords(data, prepared->gs1_mode, [&](std::uint8_t codeword) { append_code128_character(row, codeword); });
+    emit_code128_codewords(data, prepared->gs1_mode,
+                           [&](std::uint8_t codeword) { append_code128_character(row, codeword); });
     row.append(CODE128_STOP_MODULES);
     return build_linear_symbol(symbology, row, std::move(prepared->text), options);
 }

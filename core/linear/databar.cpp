@@ -155,8 +155,8 @@ BitMatrix build_databar_stacked_grid(std::span<const std::uint8_t> modules, bool
     return grid;
 }
 
-Symbol build_databar_stacked_symbol(Symbology symbology, std::span<const std::uint8_t> modules, std::string human_readable,
-                                    const EncodeOptions& options) {
+Symbol build_databar_stacked_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
+                                    std::string human_readable, const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     Symbol symbol;
     symbol.symbology = symbology;
@@ -262,9 +262,9 @@ DatabarWidths compute_databar_widths(std::int32_t value, int modules, int elemen
 std::array<std::uint8_t, 8> compute_databar_char_widths(std::int32_t value, bool outside) {
     if (value < 0 || value > (outside ? 2840 : 1596)) internal_failure("GS1 DataBar character value out of range");
     const auto u = static_cast<std::uint32_t>(value);
-    const DatabarGroup& g = find_group<DatabarGroup>(
-        outside ? std::span<const DatabarGroup>(DATABAR_OUTSIDE_GROUPS) : std::span<const DatabarGroup>(DATABAR_INSIDE_GROUPS),
-        u);
+    const DatabarGroup& g = find_group<DatabarGroup>(outside ? std::span<const DatabarGroup>(DATABAR_OUTSIDE_GROUPS)
+                                                             : std::span<const DatabarGroup>(DATABAR_INSIDE_GROUPS),
+                                                     u);
     const auto quotient = static_cast<std::int32_t>((u - g.start) / g.combinations);
     const auto remainder = static_cast<std::int32_t>((u - g.start) % g.combinations);
     const int even_modules = (outside ? 16 : 15) - g.odd_modules;
@@ -323,8 +323,7 @@ Result<Symbol> encode_databar_family(Symbology symbology, std::string_view paylo
         const std::vector<std::uint8_t> modules = build_databar_limited_modules(gtin->value);
         return build_linear_symbol(symbology, modules, std::move(gtin->human_readable), options);
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

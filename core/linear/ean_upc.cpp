@@ -140,7 +140,9 @@ std::string expand_upce_to_upca(char ns, std::string_view d) {
     a.reserve(11);
     a += ns;
     switch (d[5]) {
-    case '0': case '1': case '2':  // manufacturer d1 d2 d6 00, product 00 d3 d4 d5
+    case '0':
+    case '1':
+    case '2':  // manufacturer d1 d2 d6 00, product 00 d3 d4 d5
         a.append(d.substr(0, 2)).append(1, d[5]).append("0000").append(d.substr(2, 3));
         break;
     case '3':  // manufacturer d1 d2 d3 00, product 000 d4 d5
@@ -176,8 +178,7 @@ Result<Symbol> encode_ean_upc_family(Symbology symbology, std::string_view paylo
         if (!d) return std::move(d).error();
         return build_two_halves(symbology, std::move(*d), options);
     }
-    case Symbology::Upce:
-        return encode_upce(payload, options);
+    case Symbology::Upce: return encode_upce(payload, options);
     case Symbology::Ean2: {
         std::string d = keep_ascii_digits(payload);
         if (d.size() != 2) return EncodeError::invalid_length("EAN-2", "2 digits", d.size());
@@ -191,8 +192,7 @@ Result<Symbol> encode_ean_upc_family(Symbology symbology, std::string_view paylo
         const int check = (3 * (v(0) + v(2) + v(4)) + 9 * (v(1) + v(3))) % 10;
         return build_addon(symbology, std::move(d), EAN5_PARITY[check], options);
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -126,17 +126,14 @@ Result<Symbol> encode_itf_2of5_family(Symbology symbology, std::string_view payl
     case Symbology::C25Industrial:
         modules = build_c25_modules(digits, C25_INDUSTRIAL_START, C25_INDUSTRIAL_STOP, C25Style::BarsOnly);
         break;
-    case Symbology::C25Iata:
-        modules = build_c25_modules(digits, C25_IATA_START, ITF_STOP, C25Style::BarsOnly);
-        break;
+    case Symbology::C25Iata: modules = build_c25_modules(digits, C25_IATA_START, ITF_STOP, C25Style::BarsOnly); break;
     case Symbology::C25Matrix:
         modules = build_c25_modules(digits, C25_MATRIX_START, C25_MATRIX_STOP, C25Style::BarsAndSpaces);
         break;
     case Symbology::C25Datalogic:
         modules = build_c25_modules(digits, C25_DATALOGIC_START, ITF_STOP, C25Style::BarsAndSpaces);
         break;
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
     return build_linear_symbol(symbology, modules, std::move(digits), options);
 }

@@ -157,7 +157,8 @@ Result<Symbol> encode_pharmacode(std::string_view payload, const EncodeOptions& 
 Result<Symbol> encode_pharmacode_two_track(std::string_view payload, const EncodeOptions& options) {
     const std::optional<std::uint32_t> number = read_pharmacode_number(trim_white_space(payload));
     if (!number) return EncodeError::invalid_option("Pharmacode Two-Track requires integer 4..=64570080");
-    if (*number < 4 || *number > 64570080) return EncodeError::invalid_option("Pharmacode Two-Track range is 4..=64570080");
+    if (*number < 4 || *number > 64570080)
+        return EncodeError::invalid_option("Pharmacode Two-Track range is 4..=64570080");
 
     enum Bar : std::uint8_t { Full, Lower, Upper };
     std::array<Bar, 16> bars{};  // 64570080 = 3 + 3^2 + ... + 3^16, sixteen full bars
@@ -199,7 +200,8 @@ Result<Symbol> encode_pharmacode_two_track(std::string_view payload, const Encod
 // last digit first, then the check digit.
 Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& options) {
     const std::string digits = keep_ascii_digits(payload);
-    if (digits.empty() || digits.size() > 6) return EncodeError::invalid_length("Korea Post", "1..=6 digits", digits.size());
+    if (digits.empty() || digits.size() > 6)
+        return EncodeError::invalid_length("Korea Post", "1..=6 digits", digits.size());
     std::string text(6 - digits.size(), '0');
     text += digits;
     unsigned sum = 0;
@@ -217,7 +219,8 @@ Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& 
 // Flattermarken: nine modules per digit, the digit d marking module d - 1; 0 marks none.
 Result<Symbol> encode_flattermarken(std::string_view payload, const EncodeOptions& options) {
     for (std::size_t i = 0; i < payload.size(); ++i)
-        if (!is_ascii_digit(payload[i])) return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
+        if (!is_ascii_digit(payload[i]))
+            return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
     ModuleRow row;
     for (char digit : payload) row.append_bits(digit == '0' ? 0 : std::uint64_t{1} << (digit - '1'), 9);
     return build_linear_symbol(Symbology::Flattermarken, row, std::string(payload), options);

@@ -14,7 +14,8 @@ namespace {
 // Remainder of data(x) * x^c divided by g(x) for c = check_count, highest degree first, one
 // field product per step and check: for a few data symbols this costs less than building any table.
 template <typename Sym, typename Field>
-void divide_by_products(const Field& field, std::span<const Sym> data, const std::uint16_t* g, std::size_t check_count, Sym* r) {
+void divide_by_products(const Field& field, std::span<const Sym> data, const std::uint16_t* g, std::size_t check_count,
+                        Sym* r) {
     // Logarithms are below size - 1 <= 65535, so 0xFFFFFFFF never is one.
     constexpr std::uint32_t ZERO = 0xFFFFFFFF;
     std::vector<std::uint32_t> glog(check_count + 1);
@@ -71,7 +72,8 @@ std::vector<std::uint16_t> divide_prime_field(std::span<const std::uint16_t> dat
     std::uint16_t* r = result.data();
     for (const std::uint16_t d : data) {
         const std::uint32_t f = (d + r[0]) % p;
-        for (std::size_t j = 1; j < check_count; ++j) r[j - 1] = static_cast<std::uint16_t>(mod.reduce(r[j] + f * g[j]));
+        for (std::size_t j = 1; j < check_count; ++j)
+            r[j - 1] = static_cast<std::uint16_t>(mod.reduce(r[j] + f * g[j]));
         r[check_count - 1] = static_cast<std::uint16_t>(mod.reduce(f * g[check_count]));
     }
     for (std::size_t j = 0; j < check_count; ++j) r[j] = static_cast<std::uint16_t>(r[j] == 0 ? 0 : p - r[j]);
@@ -105,19 +107,21 @@ void shift_register_encode(const std::uint64_t* rows, const Sym* data, std::size
         const std::uint64_t* high = rows + W * (16 + (f >> 4));
         for (std::size_t w = 0; w < W; ++w) reg[w] = ((reg[w] >> 8) | (reg[w + 1] << 56)) ^ low[w] ^ high[w];
     }
-    for (std::size_t j = 0; j < check_count; ++j) out[j * out_step] = static_cast<Sym>((reg[j / 8] >> (8 * (j % 8))) & 0xFF);
+    for (std::size_t j = 0; j < check_count; ++j)
+        out[j * out_step] = static_cast<Sym>((reg[j / 8] >> (8 * (j % 8))) & 0xFF);
 }
 
 template <typename Sym, std::size_t... W>
 void shift_register_with_width(std::size_t words, std::index_sequence<W...>, const std::uint64_t* rows, const Sym* data,
                                std::size_t count, std::size_t data_step, Sym* out, std::size_t out_step,
                                std::size_t check_count) {
-    ((words == W + 1 ? shift_register_encode<W + 1>(rows, data, count, data_step, out, out_step, check_count) : void()), ...);
+    ((words == W + 1 ? shift_register_encode<W + 1>(rows, data, count, data_step, out, out_step, check_count) : void()),
+     ...);
 }
 
 template <typename Sym>
-void encode_block(const std::uint64_t* rows, std::size_t check_count, const Sym* data, std::size_t count, std::size_t data_step,
-                  Sym* out, std::size_t out_step) {
+void encode_block(const std::uint64_t* rows, std::size_t check_count, const Sym* data, std::size_t count,
+                  std::size_t data_step, Sym* out, std::size_t out_step) {
     if (check_count == 0) return;
     shift_register_with_width(RsBlockEncoder::words_for(check_count),
                               std::make_index_sequence<RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)>(), rows,
@@ -228,8 +232,8 @@ void RsBlockEncoder::encode(const std::uint16_t* data, std::size_t count, std::s
     encode_block(rows_, check_count_, data, count, data_step, out, out_step);
 }
 
-std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data, std::size_t check_count,
-                                          unsigned first_root) {
+std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
+                                          std::size_t check_count, unsigned first_root) {
     if (field.size < 2 || field.size > 65536 || !std::has_single_bit(field.size) ||
         field.exp.size() < 2 * std::size_t{field.size} || field.log.size() < field.size)
         internal_failure("Reed-Solomon field tables are not built");
@@ -258,8 +262,8 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
     return LongDivision(field, g.data(), check_count).encode(data);
 }
 
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data, std::size_t check_count,
-                                          unsigned first_root) {
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
+                                          std::size_t check_count, unsigned first_root) {
     if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
     std::vector<std::uint16_t> g(check_count + 1);
     rs_generator(tables, check_count, first_root, g.data());
@@ -268,8 +272,8 @@ std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<c
     return checks;
 }
 
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count, std::uint32_t p,
-                                                 std::uint32_t base) {
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
+                                                 std::uint32_t p, std::uint32_t base) {
     check_prime_modulus(p, base);
     // Check words are 16-bit, and so is any useful count.
     if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");

@@ -17,13 +17,13 @@
 namespace orvantis {
 
 // Data words must lie in the field.
-std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data, std::size_t check_count,
-                                          unsigned first_root);
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data, std::size_t check_count,
-                                          unsigned first_root);
+std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
+                                          std::size_t check_count, unsigned first_root);
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
+                                          std::size_t check_count, unsigned first_root);
 // Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count, std::uint32_t p,
-                                                 std::uint32_t base);
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
+                                                 std::uint32_t p, std::uint32_t base);
 // The same with the generator given (as prime_field_generator makes it); the check count is
 // generator.size() - 1.
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
@@ -57,7 +57,8 @@ public:
     consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
         std::size_t at = 0;
         for (const std::size_t check_count : CHECKS) {
-            prime_field_generator(check_count, p, base, coefficients_.data() + at, [p](std::uint32_t x) { return x % p; });
+            prime_field_generator(check_count, p, base, coefficients_.data() + at,
+                                  [p](std::uint32_t x) { return x % p; });
             at += check_count + 1;
         }
     }
@@ -128,7 +129,8 @@ public:
     static constexpr std::size_t words_for(std::size_t check_count) { return (check_count + 7) / 8; }
 
     // `rows`: ROWS * words_for(check_count) words, as build_rs_block_rows writes them.
-    constexpr RsBlockEncoder(std::size_t check_count, const std::uint64_t* rows) : check_count_(check_count), rows_(rows) {}
+    constexpr RsBlockEncoder(std::size_t check_count, const std::uint64_t* rows)
+        : check_count_(check_count), rows_(rows) {}
 
     std::size_t check_count() const { return check_count_; }
     // Checks of the `count` data symbols data[0], data[data_step], ...: check j (highest
@@ -150,7 +152,8 @@ private:
 // out, add alpha^m, the polynomial below x^m), empty for the bits a small field lacks; the
 // other rows follow by linearity, 2^b + v being the row of 2^b plus that of v.
 template <typename Field>
-constexpr void build_rs_block_rows(const Field& field, std::size_t check_count, unsigned first_root, std::uint64_t* rows) {
+constexpr void build_rs_block_rows(const Field& field, std::size_t check_count, unsigned first_root,
+                                   std::uint64_t* rows) {
     if (field.size < 2 || field.size > 256 || check_count > RsBlockEncoder::MAX_CHECKS)
         internal_failure("Reed-Solomon block encoder field or check count out of range");
     std::array<std::uint16_t, RsBlockEncoder::MAX_CHECKS + 1> g{};
@@ -162,7 +165,8 @@ constexpr void build_rs_block_rows(const Field& field, std::size_t check_count, 
     const std::size_t words = RsBlockEncoder::words_for(check_count);
     for (std::size_t w = 0; w < words; ++w) {
         std::uint64_t single[8] = {};
-        for (std::size_t j = 8 * w; j < check_count && j < 8 * w + 8; ++j) single[0] |= std::uint64_t{g[j + 1]} << (8 * (j % 8));
+        for (std::size_t j = 8 * w; j < check_count && j < 8 * w + 8; ++j)
+            single[0] |= std::uint64_t{g[j + 1]} << (8 * (j % 8));
         for (unsigned bit = 1; bit < m && bit < 8; ++bit) {
             const std::uint64_t x = single[bit - 1];
             single[bit] = ((x & below_top) << 1) ^ (((x >> (m - 1)) & EACH_BYTE) * reduction);

@@ -22,7 +22,6 @@ constexpr std::uint8_t CW_DIGIT_PAIR_BASE = 130;
 constexpr std::uint8_t CW_FNC1 = 232;
 constexpr std::uint8_t CW_UPPER_SHIFT = 235;
 
-
 // The check codewords per block of every size (ISO/IEC 16022, Table 7), over GF256_12D with
 // first root 1: their encoders are built by the compiler.
 constexpr RsBlockEncoders<5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68> DATAMATRIX_BLOCK_ENCODERS(
@@ -85,7 +84,7 @@ std::uint64_t load_le64(const std::uint8_t* bytes) {
 }  // namespace
 
 std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint8_t> codewords,
-                                                          const DataMatrixSize& size) {
+                                                           const DataMatrixSize& size) {
     const std::size_t data_count = size.data_codewords;
     if (codewords.size() > data_count) internal_failure("Data Matrix codewords exceed the chosen size");
     codewords.reserve(data_count + size.ec_codewords);
@@ -133,6 +132,7 @@ void place_corner(DataMatrixMapping& m, const std::array<Cell, 8>& cells, std::u
             ((codeword >> (7 - bit)) & 1) ? DataMatrixMapping::DARK : DataMatrixMapping::LIGHT;
 }
 
+// clang-format off
 std::array<Cell, 8> corner_shape(int shape, int nrow, int ncol) {
     switch (shape) {
     case 1:
@@ -149,6 +149,7 @@ std::array<Cell, 8> corner_shape(int shape, int nrow, int ncol) {
                  {0, ncol - 1}, {1, ncol - 3}, {1, ncol - 2}, {1, ncol - 1}}};
     }
 }
+// clang-format on
 
 }  // namespace
 
@@ -292,8 +293,8 @@ BitMatrix draw_datamatrix_grid(const DataMatrixMapping& m, const DataMatrixSize&
     return grid;
 }
 
-Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, bool gs1_mode,
-                                        std::string human_readable, const EncodeOptions& options) {
+Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, bool gs1_mode, std::string human_readable,
+                                        const EncodeOptions& options) {
     if (data.empty()) return EncodeError::empty_input();
     std::vector<std::uint8_t> codewords = encode_datamatrix_ascii(data, gs1_mode);
     const std::optional<std::size_t> index = choose_datamatrix_size(codewords.size(), options.dm_rectangular);
@@ -309,7 +310,8 @@ Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, boo
     symbol.modules = draw_datamatrix_grid(mapping, size);
     symbol.quiet_zone = options.quiet_zone.value_or(1);
     symbol.human_readable = std::move(human_readable);
-    symbol.version_label = "DataMatrix ECC 200 (" + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
+    symbol.version_label =
+        "DataMatrix ECC 200 (" + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
     symbol.iso15424 = lookup_symbology_info(id).iso15424;
     return symbol;
 }
@@ -331,8 +333,7 @@ Result<Symbol> encode_datamatrix_family(Symbology symbology, std::string_view pa
         std::string human_readable = *hibc;
         return encode_datamatrix_ecc200(symbology, *hibc, false, std::move(human_readable), options);
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

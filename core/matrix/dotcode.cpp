@@ -34,8 +34,8 @@ constexpr unsigned C_LATCH_A = 101;
 constexpr unsigned C_SHIFT_B_BASE = 101;  // + n: shift to set B for n = 1..4 characters
 constexpr unsigned C_LATCH_B = 106;
 constexpr unsigned C_START_DIGITS = 107;
-constexpr unsigned SHIFT_C_BASE = 101;  // + k: shift to set C for k digit pairs (sets A, B and binary)
-constexpr unsigned LATCH_C = 106;       // sets A and B; also opens an envelope header
+constexpr unsigned SHIFT_C_BASE = 101;           // + k: shift to set C for k digit pairs (sets A, B and binary)
+constexpr unsigned LATCH_C = 106;                // sets A and B; also opens an envelope header
 constexpr unsigned ENVELOPE_OTHER_FORMAT = 100;  // after LATCH_C, then the two format digits in set B
 constexpr unsigned UPPER_SHIFT_A = 110;
 constexpr unsigned UPPER_SHIFT_B = 111;
@@ -56,10 +56,10 @@ bool is_set_b_control(std::uint8_t b) { return b == HT || b == FS || b == GS || 
 // Set-B value of HT, FS, GS and RS.
 std::uint8_t set_b_control_value(std::uint8_t b) {
     switch (b) {
-        case HT: return 97;
-        case FS: return 98;
-        case GS: return 99;
-        default: return 100;
+    case HT: return 97;
+    case FS: return 98;
+    case GS: return 99;
+    default: return 100;
     }
 }
 
@@ -78,9 +78,11 @@ public:
           shift_bytes_(limit + 2, 0),
           shift_characters_(limit + 2, 0) {
         for (std::size_t p = size_; p-- > 0;)
-            if (p + 1 < size_ && is_ascii_digit(bytes_[p]) && is_ascii_digit(bytes_[p + 1])) pairs_[p] = 1 + pairs_[p + 2];
+            if (p + 1 < size_ && is_ascii_digit(bytes_[p]) && is_ascii_digit(bytes_[p + 1]))
+                pairs_[p] = 1 + pairs_[p + 2];
         for (std::size_t p = size_; p-- > 0;)
-            if (bytes_[p] <= 95 && !(is_ascii_digit(bytes_[p]) && digit_run_starts(p))) set_a_run_[p] = 1 + set_a_run_[p + 1];
+            if (bytes_[p] <= 95 && !(is_ascii_digit(bytes_[p]) && digit_run_starts(p)))
+                set_a_run_[p] = 1 + set_a_run_[p + 1];
         for (std::size_t p = limit; p-- > 0;) {
             const std::uint8_t b = bytes_[p];
             if (is_ascii_digit(b) && digit_run_starts(p)) continue;
@@ -129,10 +131,10 @@ public:
         while (p_ < end_) {
             const std::size_t before = p_;
             switch (mode_) {
-                case Mode::C: step_set_c(); break;
-                case Mode::A: step_set_a(); break;
-                case Mode::B: step_set_b(); break;
-                case Mode::Binary: step_binary(); break;
+            case Mode::C: step_set_c(); break;
+            case Mode::A: step_set_a(); break;
+            case Mode::B: step_set_b(); break;
+            case Mode::Binary: step_binary(); break;
             }
             // Every step advances or changes the state; a state change is followed by an advance.
             stalled = p_ == before ? stalled + 1 : 0;
@@ -543,7 +545,8 @@ void apply_dotcode_mask_and_rs(unsigned mask, std::span<const std::uint8_t> data
         remainder.assign(k + 1, 0);
         for (std::size_t i = 0; i < block_data && k > 0; ++i) {
             const auto& times_feedback = GF_PRODUCTS[gf_add(out[s + i * blocks], remainder[0])];
-            for (std::size_t j = 0; j < k; ++j) remainder[j] = gf_sub(remainder[j + 1], times_feedback[generator[j + 1]]);
+            for (std::size_t j = 0; j < k; ++j)
+                remainder[j] = gf_sub(remainder[j + 1], times_feedback[generator[j + 1]]);
         }
         for (std::size_t j = 0; j < k; ++j)
             out[s + (block_data + j) * blocks] = static_cast<std::uint8_t>(gf_sub(0, remainder[j]));
@@ -618,12 +621,13 @@ std::int64_t score_dotcode_mask(std::span<const std::uint8_t> dots, std::size_t 
         if (count == 0) return NO_EDGE_DOT;
         return (count + static_cast<Score>(hi - lo)) * static_cast<Score>(across);
     };
+    // clang-format off
     const Score top = edge(w, 0, [&](std::size_t x) { return at(x, 0); }, h);
     const Score bottom = edge(w, (h - 1) % 2, [&](std::size_t x) { return at(x, h - 1); }, h);
     const Score left = edge(h, 0, [&](std::size_t y) { return at(0, y); }, w);
     const Score right = edge(h, (w - 1) % 2, [&](std::size_t y) { return at(w - 1, y); }, w);
-    if (top == NO_EDGE_DOT || bottom == NO_EDGE_DOT || left == NO_EDGE_DOT || right == NO_EDGE_DOT)
-        return NO_EDGE_DOT;
+    // clang-format on
+    if (top == NO_EDGE_DOT || bottom == NO_EDGE_DOT || left == NO_EDGE_DOT || right == NO_EDGE_DOT) return NO_EDGE_DOT;
     const Score edge_value = std::min({top, bottom, left, right});
 
     // Penalty: every maximal run of n empty inner rows adds W^n, of n empty inner columns H^n.

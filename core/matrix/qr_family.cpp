@@ -29,12 +29,9 @@ Result<Symbol> encode_gs1_qr(std::string_view payload, const EncodeOptions& opti
 
 Result<Symbol> encode_qr_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     switch (symbology) {
-    case Symbology::Qr:
-        return encode_qr_model2(symbology, payload, false, std::string(payload), options);
-    case Symbology::MicroQr:
-        return encode_micro_qr(payload, options);
-    case Symbology::Gs1Qr:
-        return encode_gs1_qr(payload, options);
+    case Symbology::Qr: return encode_qr_model2(symbology, payload, false, std::string(payload), options);
+    case Symbology::MicroQr: return encode_micro_qr(payload, options);
+    case Symbology::Gs1Qr: return encode_gs1_qr(payload, options);
     case Symbology::EpcQr: {
         Result<std::string> block = build_epc_qr_payload(payload);
         if (!block) return std::move(block).error();
@@ -42,8 +39,7 @@ Result<Symbol> encode_qr_family(Symbology symbology, std::string_view payload, c
     }
     case Symbology::SwissQr:
         return encode_qr_model2(symbology, payload, false, "Swiss QR-Bill", payment_options(options));
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -20,10 +20,8 @@ const char* quality_standard(SymbologyKind kind) {
     switch (kind) {
     case SymbologyKind::Linear:
     case SymbologyKind::FourState:
-    case SymbologyKind::TwoTrack:
-        return "ISO/IEC 15416";  // linear symbols
-    default:
-        return "ISO/IEC 15415";  // two-dimensional symbols
+    case SymbologyKind::TwoTrack: return "ISO/IEC 15416";  // linear symbols
+    default: return "ISO/IEC 15415";                       // two-dimensional symbols
     }
 }
 
