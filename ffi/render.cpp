@@ -4,6 +4,7 @@
 
 #include "core/render/audit.h"
 #include "core/render/raster.h"
+#include "core/render/raster_rows.h"
 #include "core/render/vector.h"
 #include "ffi/boundary.h"
 
@@ -63,13 +64,10 @@ ORVANTIS_API OrvantisBuffer orvantis_render_svg(const OrvantisHandle* handle) {
 ORVANTIS_API OrvantisBuffer orvantis_render_png(const OrvantisHandle* handle) {
     return render_call(handle, [](const OrvantisHandle& h) {
         OutputBlock png = render_png<OutputBlock>(h.symbol, module_px(h));
-        // The writer refuses images above 2^31-1 pixels a side, so these 32-bit
-        // products are exact whenever it succeeded.
-        const std::uint32_t n = module_px(h) == 0 ? 1 : module_px(h);
-        const std::uint32_t q2 = 2 * h.symbol.quiet_zone;
-        const std::uint32_t width = n * (static_cast<std::uint32_t>(h.symbol.modules.width) + q2);
-        const std::uint32_t height = n * (static_cast<std::uint32_t>(h.symbol.modules.height) + q2);
-        return hand_over(std::move(png), width, height, width);
+        // The image's size as the writer worked it out: it refuses images above
+        // 2^31-1 pixels a side, so the sizes fit whenever it succeeded.
+        const render::RasterGeometry g = render::raster_geometry(h.symbol, module_px(h));
+        return hand_over(std::move(png), g.width, g.height, g.width);
     });
 }
 

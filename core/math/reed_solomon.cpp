@@ -11,27 +11,28 @@ namespace orvantis {
 
 namespace {
 
-// Remainder of data(x) * x^n divided by g(x), highest degree first, one field product per
-// step and check: for a few data symbols this costs less than building any table.
+// Remainder of data(x) * x^c divided by g(x) for c = check_count, highest degree first, one
+// field product per step and check: for a few data symbols this costs less than building any table.
 template <typename Sym, typename Field>
-void divide_by_products(const Field& field, std::span<const Sym> data, const std::uint16_t* g, std::size_t n, Sym* r) {
+void divide_by_products(const Field& field, std::span<const Sym> data, const std::uint16_t* g, std::size_t check_count,
+                        Sym* r) {
     // Logarithms are below size - 1 <= 65535, so 0xFFFFFFFF never is one.
     constexpr std::uint32_t ZERO = 0xFFFFFFFF;
-    std::vector<std::uint32_t> glog(n + 1);
-    for (std::size_t j = 1; j <= n; ++j) glog[j] = g[j] == 0 ? ZERO : field.log[g[j]];
-    std::fill(r, r + n, Sym{0});
-    if (n == 0) return;
+    std::vector<std::uint32_t> glog(check_count + 1);
+    for (std::size_t j = 1; j <= check_count; ++j) glog[j] = g[j] == 0 ? ZERO : field.log[g[j]];
+    std::fill(r, r + check_count, Sym{0});
+    if (check_count == 0) return;
     for (const Sym d : data) {
         const Sym f = static_cast<Sym>(d ^ r[0]);
         if (f == 0) {
-            std::copy(r + 1, r + n, r);
-            r[n - 1] = 0;
+            std::copy(r + 1, r + check_count, r);
+            r[check_count - 1] = 0;
             continue;
         }
         const std::uint32_t lf = field.log[f];
-        for (std::size_t j = 1; j < n; ++j)
+        for (std::size_t j = 1; j < check_count; ++j)
             r[j - 1] = glog[j] == ZERO ? r[j] : static_cast<Sym>(r[j] ^ field.exp[lf + glog[j]]);
-        r[n - 1] = glog[n] == ZERO ? Sym{0} : static_cast<Sym>(field.exp[lf + glog[n]]);
+        r[check_count - 1] = glog[check_count] == ZERO ? Sym{0} : static_cast<Sym>(field.exp[lf + glog[check_count]]);
     }
 }
 
@@ -61,20 +62,21 @@ template <typename Modulus>
 std::vector<std::uint16_t> divide_prime_field(std::span<const std::uint16_t> data,
                                               std::span<const std::uint16_t> generator, const Modulus& mod) {
     const std::uint32_t p = mod.p;
-    const std::size_t n = generator.size() - 1;
+    const std::size_t check_count = generator.size() - 1;
     // Negated once here, so that each division step is a multiply-add.
-    std::vector<std::uint32_t> g(n + 1);
-    for (std::size_t j = 1; j <= n; ++j) g[j] = generator[j] == 0 ? 0 : p - generator[j];
+    std::vector<std::uint32_t> g(check_count + 1);
+    for (std::size_t j = 1; j <= check_count; ++j) g[j] = generator[j] == 0 ? 0 : p - generator[j];
 
-    std::vector<std::uint16_t> result(n, 0);
-    if (n == 0) return result;
+    std::vector<std::uint16_t> result(check_count, 0);
+    if (check_count == 0) return result;
     std::uint16_t* r = result.data();
     for (const std::uint16_t d : data) {
         const std::uint32_t f = (d + r[0]) % p;
-        for (std::size_t j = 1; j < n; ++j) r[j - 1] = static_cast<std::uint16_t>(mod.reduce(r[j] + f * g[j]));
-        r[n - 1] = static_cast<std::uint16_t>(mod.reduce(f * g[n]));
+        for (std::size_t j = 1; j < check_count; ++j)
+            r[j - 1] = static_cast<std::uint16_t>(mod.reduce(r[j] + f * g[j]));
+        r[check_count - 1] = static_cast<std::uint16_t>(mod.reduce(f * g[check_count]));
     }
-    for (std::size_t j = 0; j < n; ++j) r[j] = static_cast<std::uint16_t>(r[j] == 0 ? 0 : p - r[j]);
+    for (std::size_t j = 0; j < check_count; ++j) r[j] = static_cast<std::uint16_t>(r[j] == 0 ? 0 : p - r[j]);
     return result;
 }
 
@@ -97,7 +99,7 @@ void with_barrett_modulus(std::uint32_t p, const Use& use) {
 // The register held in W words, unrolled for each width so that it stays in registers.
 template <std::size_t W, typename Sym>
 void shift_register_encode(const std::uint64_t* rows, const Sym* data, std::size_t count, std::size_t data_step,
-                           Sym* out, std::size_t out_step, std::size_t n) {
+                           Sym* out, std::size_t out_step, std::size_t check_count) {
     std::uint64_t reg[W + 1] = {};  // the spare top word stays 0 and feeds zero bytes in
     for (std::size_t i = 0; i < count; ++i, data += data_step) {
         const unsigned f = static_cast<unsigned>((*data ^ reg[0]) & 0xFF);
@@ -105,23 +107,25 @@ void shift_register_encode(const std::uint64_t* rows, const Sym* data, std::size
         const std::uint64_t* high = rows + W * (16 + (f >> 4));
         for (std::size_t w = 0; w < W; ++w) reg[w] = ((reg[w] >> 8) | (reg[w + 1] << 56)) ^ low[w] ^ high[w];
     }
-    for (std::size_t j = 0; j < n; ++j) out[j * out_step] = static_cast<Sym>((reg[j / 8] >> (8 * (j % 8))) & 0xFF);
+    for (std::size_t j = 0; j < check_count; ++j)
+        out[j * out_step] = static_cast<Sym>((reg[j / 8] >> (8 * (j % 8))) & 0xFF);
 }
 
 template <typename Sym, std::size_t... W>
 void shift_register_with_width(std::size_t words, std::index_sequence<W...>, const std::uint64_t* rows, const Sym* data,
                                std::size_t count, std::size_t data_step, Sym* out, std::size_t out_step,
-                               std::size_t n) {
-    ((words == W + 1 ? shift_register_encode<W + 1>(rows, data, count, data_step, out, out_step, n) : void()), ...);
+                               std::size_t check_count) {
+    ((words == W + 1 ? shift_register_encode<W + 1>(rows, data, count, data_step, out, out_step, check_count) : void()),
+     ...);
 }
 
 template <typename Sym>
-void encode_block(const std::uint64_t* rows, std::size_t n, const Sym* data, std::size_t count, std::size_t data_step,
-                  Sym* out, std::size_t out_step) {
-    if (n == 0) return;
-    shift_register_with_width(RsBlockEncoder::words_for(n),
+void encode_block(const std::uint64_t* rows, std::size_t check_count, const Sym* data, std::size_t count,
+                  std::size_t data_step, Sym* out, std::size_t out_step) {
+    if (check_count == 0) return;
+    shift_register_with_width(RsBlockEncoder::words_for(check_count),
                               std::make_index_sequence<RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)>(), rows,
-                              data, count, data_step, out, out_step, n);
+                              data, count, data_step, out, out_step, check_count);
 }
 
 // Long division in place for the fields above 256 elements and the long blocks: the dividend
@@ -135,7 +139,7 @@ void encode_block(const std::uint64_t* rows, std::size_t n, const Sym* data, std
 // linearity.
 class LongDivision {
 public:
-    LongDivision(GaloisFieldRef field, const std::uint16_t* g, std::size_t n);
+    LongDivision(GaloisFieldRef field, const std::uint16_t* g, std::size_t check_count);
     std::vector<std::uint16_t> encode(std::span<const std::uint16_t> data) const;
 
 private:
@@ -143,22 +147,22 @@ private:
         return rows_.get() + ((std::size_t{digit} << digit_bits_) + value) * stride_;
     }
 
-    std::size_t n_;
-    std::size_t stride_;  // n rounded up to whole vectors; the rows' padding is 0
+    std::size_t check_count_;
+    std::size_t stride_;  // the check count rounded up to whole vectors; the rows' padding is 0
     unsigned digits_;
     unsigned digit_bits_;
     std::unique_ptr<std::uint16_t[]> rows_;
 };
 
-LongDivision::LongDivision(GaloisFieldRef field, const std::uint16_t* g, std::size_t n)
-    : n_(n), stride_((n + 7) / 8 * 8) {
+LongDivision::LongDivision(GaloisFieldRef field, const std::uint16_t* g, std::size_t check_count)
+    : check_count_(check_count), stride_((check_count + 7) / 8 * 8) {
     const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
     digits_ = m <= 12 ? (m + 5) / 6 : (m + 3) / 4;
     digit_bits_ = (m + digits_ - 1) / digits_;
     rows_ = std::make_unique_for_overwrite<std::uint16_t[]>((std::size_t{digits_} << digit_bits_) * stride_);
 
     std::uint16_t* previous = row(0, 1);
-    for (std::size_t j = 0; j < stride_; ++j) previous[j] = j < n ? g[j + 1] : 0;
+    for (std::size_t j = 0; j < stride_; ++j) previous[j] = j < check_count ? g[j + 1] : 0;
     const unsigned below_top = (field.size - 1) >> 1;
     const unsigned reduction = field.exp[m];
     for (unsigned bit = 1; bit < m; ++bit) {
@@ -212,7 +216,7 @@ std::vector<std::uint16_t> LongDivision::encode(std::span<const std::uint16_t> d
     default: divide_by_rows<4>(rows_.get(), stride_, digit_bits_, dividend.data(), k); break;
     }
     dividend.erase(dividend.begin(), dividend.begin() + static_cast<std::ptrdiff_t>(k));
-    dividend.resize(n_);
+    dividend.resize(check_count_);
     return dividend;
 }
 
@@ -220,63 +224,63 @@ std::vector<std::uint16_t> LongDivision::encode(std::span<const std::uint16_t> d
 
 void RsBlockEncoder::encode(const std::uint8_t* data, std::size_t count, std::size_t data_step, std::uint8_t* out,
                             std::size_t out_step) const {
-    encode_block(rows_, n_, data, count, data_step, out, out_step);
+    encode_block(rows_, check_count_, data, count, data_step, out, out_step);
 }
 
 void RsBlockEncoder::encode(const std::uint16_t* data, std::size_t count, std::size_t data_step, std::uint16_t* out,
                             std::size_t out_step) const {
-    encode_block(rows_, n_, data, count, data_step, out, out_step);
+    encode_block(rows_, check_count_, data, count, data_step, out, out_step);
 }
 
-std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data, std::size_t n,
-                                          unsigned first_root) {
+std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
+                                          std::size_t check_count, unsigned first_root) {
     if (field.size < 2 || field.size > 65536 || !std::has_single_bit(field.size) ||
         field.exp.size() < 2 * std::size_t{field.size} || field.log.size() < field.size)
         internal_failure("Reed-Solomon field tables are not built");
     // No field has room for more check symbols; a larger count could overflow the sizes.
-    if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
-    if (n == 0) return {};
+    if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
+    if (check_count == 0) return {};
     std::uint32_t any = 0;
     for (const std::uint16_t d : data) any |= d;
     if (any >= field.size) internal_failure("Reed-Solomon data word outside the field");
 
-    if (field.size <= 256 && n <= RsBlockEncoder::MAX_CHECKS) {
-        std::vector<std::uint16_t> checks(n);
+    if (field.size <= 256 && check_count <= RsBlockEncoder::MAX_CHECKS) {
+        std::vector<std::uint16_t> checks(check_count);
         std::array<std::uint64_t, RsBlockEncoder::ROWS * RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)> rows;
-        build_rs_block_rows(field, n, first_root, rows.data());
-        RsBlockEncoder(n, rows.data()).encode(data.data(), data.size(), 1, checks.data(), 1);
+        build_rs_block_rows(field, check_count, first_root, rows.data());
+        RsBlockEncoder(check_count, rows.data()).encode(data.data(), data.size(), 1, checks.data(), 1);
         return checks;
     }
-    std::vector<std::uint16_t> g(n + 1);
-    rs_generator(field, n, first_root, g.data());
+    std::vector<std::uint16_t> g(check_count + 1);
+    rs_generator(field, check_count, first_root, g.data());
     // A handful of data words costs less in products than the rows would.
     if (data.size() < 8) {
-        std::vector<std::uint16_t> checks(n);
-        divide_by_products(field, data, g.data(), n, checks.data());
+        std::vector<std::uint16_t> checks(check_count);
+        divide_by_products(field, data, g.data(), check_count, checks.data());
         return checks;
     }
-    return LongDivision(field, g.data(), n).encode(data);
+    return LongDivision(field, g.data(), check_count).encode(data);
 }
 
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data, std::size_t n,
-                                          unsigned first_root) {
-    if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
-    std::vector<std::uint16_t> g(n + 1);
-    rs_generator(tables, n, first_root, g.data());
-    std::vector<std::uint8_t> checks(n);
-    divide_by_products(tables, data, g.data(), n, checks.data());
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
+                                          std::size_t check_count, unsigned first_root) {
+    if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
+    std::vector<std::uint16_t> g(check_count + 1);
+    rs_generator(tables, check_count, first_root, g.data());
+    std::vector<std::uint8_t> checks(check_count);
+    divide_by_products(tables, data, g.data(), check_count, checks.data());
     return checks;
 }
 
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n, std::uint32_t p,
-                                                 std::uint32_t base) {
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
+                                                 std::uint32_t p, std::uint32_t base) {
     check_prime_modulus(p, base);
     // Check words are 16-bit, and so is any useful count.
-    if (n > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
+    if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
     // Built in 32-bit words, which the compiler vectorises with the reductions.
-    std::vector<std::uint32_t> wide(n + 1);
+    std::vector<std::uint32_t> wide(check_count + 1);
     with_barrett_modulus(p, [&](const auto& mod) {
-        prime_field_generator(n, p, base, wide.data(), [&mod](std::uint32_t x) { return mod.reduce(x); });
+        prime_field_generator(check_count, p, base, wide.data(), [&mod](std::uint32_t x) { return mod.reduce(x); });
     });
     const std::vector<std::uint16_t> generator(wide.begin(), wide.end());
     return rs_encode_prime_field(data, generator, p);

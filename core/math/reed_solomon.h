@@ -17,27 +17,29 @@
 namespace orvantis {
 
 // Data words must lie in the field.
-std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data, std::size_t n,
-                                          unsigned first_root);
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data, std::size_t n,
-                                          unsigned first_root);
+std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
+                                          std::size_t check_count, unsigned first_root);
+std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
+                                          std::size_t check_count, unsigned first_root);
 // Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n, std::uint32_t p,
-                                                 std::uint32_t base);
-// The same with the generator given (as prime_field_generator makes it): n = generator.size() - 1.
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
+                                                 std::uint32_t p, std::uint32_t base);
+// The same with the generator given (as prime_field_generator makes it); the check count is
+// generator.size() - 1.
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
                                                  std::span<const std::uint16_t> generator, std::uint32_t p);
 
-// The generator over the integers modulo p, g(x) = (x - base^1)(x - base^2)...(x - base^n),
-// g[j] the coefficient of x^(n-j) (g[0] = 1), into g[0..n]; p * p and base * p below 2^32.
+// The generator over the integers modulo p for c = check_count checks,
+// g(x) = (x - base^1)(x - base^2)...(x - base^c), g[j] the coefficient of x^(c-j) (g[0] = 1),
+// into g[0..c]; p * p and base * p below 2^32.
 // `reduce` takes any value below p * p to its remainder modulo p.
 template <typename Coefficient, typename Reduce>
-constexpr void prime_field_generator(std::size_t n, std::uint32_t p, std::uint32_t base, Coefficient* g,
+constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, Coefficient* g,
                                      const Reduce& reduce) {
     g[0] = 1;
-    for (std::size_t j = 1; j <= n; ++j) g[j] = 0;
+    for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
     std::uint32_t root = base;
-    for (std::size_t i = 1; i <= n; ++i) {
+    for (std::size_t i = 1; i <= check_count; ++i) {
         const std::uint32_t c = root % p;
         for (std::size_t j = i; j >= 1; --j) {
             const std::uint32_t v = p + g[j] - reduce(c * g[j - 1]);
@@ -54,23 +56,24 @@ class PrimeFieldGenerators {
 public:
     consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
         std::size_t at = 0;
-        for (const std::size_t n : CHECKS) {
-            prime_field_generator(n, p, base, coefficients_.data() + at, [p](std::uint32_t x) { return x % p; });
-            at += n + 1;
+        for (const std::size_t check_count : CHECKS) {
+            prime_field_generator(check_count, p, base, coefficients_.data() + at,
+                                  [p](std::uint32_t x) { return x % p; });
+            at += check_count + 1;
         }
     }
 
-    static constexpr bool contains(std::size_t n) {
+    static constexpr bool contains(std::size_t check_count) {
         for (const std::size_t c : CHECKS)
-            if (c == n) return true;
+            if (c == check_count) return true;
         return false;
     }
 
-    // g[0..n]; fails as an internal error for a count the code does not use.
-    std::span<const std::uint16_t> operator[](std::size_t n) const {
+    // g[0..check_count]; fails as an internal error for a count the code does not use.
+    std::span<const std::uint16_t> operator[](std::size_t check_count) const {
         std::size_t at = 0;
         for (const std::size_t c : CHECKS) {
-            if (c == n) return std::span(coefficients_).subspan(at, n + 1);
+            if (c == check_count) return std::span(coefficients_).subspan(at, check_count + 1);
             at += c + 1;
         }
         internal_failure("Reed-Solomon check count without a generator");
@@ -81,21 +84,21 @@ private:
     std::array<std::uint16_t, (N + ... + 0) + sizeof...(N)> coefficients_{};
 };
 
-// The generator g(x) = (x - alpha^r)(x - alpha^(r+1))...(x - alpha^(r+n-1)) with r = first_root,
-// g[j] the coefficient of x^(n-j) (g[0] = 1), into g[0..n]. Below n = 2^m - 1 the roots are
-// distinct powers and the q-binomial theorem gives each coefficient from the one before,
-//     g[j] = g[j-1] * alpha^(r+j-1) * (1 + alpha^(n-j+1)) / (1 + alpha^j),
-// so the polynomial costs n steps instead of n^2 / 2 products; longer ones are multiplied out.
+// The generator for c = check_count checks, g(x) = (x - alpha^r)(x - alpha^(r+1))...(x - alpha^(r+c-1))
+// with r = first_root, g[j] the coefficient of x^(c-j) (g[0] = 1), into g[0..c]. Below c = 2^m - 1
+// the roots are distinct powers and the q-binomial theorem gives each coefficient from the one before,
+//     g[j] = g[j-1] * alpha^(r+j-1) * (1 + alpha^(c-j+1)) / (1 + alpha^j),
+// so the polynomial costs c steps instead of c^2 / 2 products; longer ones are multiplied out.
 template <typename Field>
-constexpr void rs_generator(const Field& field, std::size_t n, unsigned first_root, std::uint16_t* g) {
+constexpr void rs_generator(const Field& field, std::size_t check_count, unsigned first_root, std::uint16_t* g) {
     const std::uint32_t order = field.size - 1;
     const std::uint32_t first = first_root % order;
     g[0] = 1;
-    if (n < order) {
+    if (check_count < order) {
         std::uint32_t root = first;  // log of alpha^(r+j-1)
         std::uint32_t coefficient = 0;
-        for (std::size_t j = 1; j <= n; ++j) {
-            const std::uint32_t rise = field.log[1u ^ field.exp[n - j + 1]];
+        for (std::size_t j = 1; j <= check_count; ++j) {
+            const std::uint32_t rise = field.log[1u ^ field.exp[check_count - j + 1]];
             const std::uint32_t fall = field.log[1u ^ field.exp[j]];
             coefficient += root + rise + (order - fall);  // below 4 * order
             while (coefficient >= order) coefficient -= order;
@@ -104,31 +107,32 @@ constexpr void rs_generator(const Field& field, std::size_t n, unsigned first_ro
         }
         return;
     }
-    for (std::size_t j = 1; j <= n; ++j) g[j] = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
+    for (std::size_t i = 0; i < check_count; ++i) {
         const std::uint32_t root_log = static_cast<std::uint32_t>((first + i) % order);
         for (std::size_t j = i + 1; j >= 1; --j)
             if (g[j - 1] != 0) g[j] = static_cast<std::uint16_t>(g[j] ^ field.exp[field.log[g[j - 1]] + root_log]);
     }
 }
 
-// One block's check symbols over a field of at most 256 elements with n <= MAX_CHECKS, by the
-// shift-register form of the division: the register holds the n checks, 8 to a 64-bit word;
+// One block's check symbols over a field of at most 256 elements, at most MAX_CHECKS of them, by
+// the shift-register form of the division: the register holds the checks, 8 to a 64-bit word;
 // each data symbol shifts it one place and adds f * g(x) for the feedback f. The products are
 // linear in f, so f * g(x) is the XOR of two table rows, one for each 4-bit half of f: a step
-// is a few word operations instead of n field products. The rows belong to the caller
+// is a few word operations instead of one field product per check. The rows belong to the caller
 // (RsBlockEncoders for fixed check counts, a buffer of the call otherwise).
 class RsBlockEncoder {
 public:
     static constexpr std::size_t MAX_CHECKS = 72;  // nine words; Data Matrix needs 68
     static constexpr std::size_t ROWS = 32;        // 16 values of each half of f
 
-    static constexpr std::size_t words_for(std::size_t n) { return (n + 7) / 8; }
+    static constexpr std::size_t words_for(std::size_t check_count) { return (check_count + 7) / 8; }
 
-    // `rows`: ROWS * words_for(n) words, as build_rs_block_rows writes them.
-    constexpr RsBlockEncoder(std::size_t n, const std::uint64_t* rows) : n_(n), rows_(rows) {}
+    // `rows`: ROWS * words_for(check_count) words, as build_rs_block_rows writes them.
+    constexpr RsBlockEncoder(std::size_t check_count, const std::uint64_t* rows)
+        : check_count_(check_count), rows_(rows) {}
 
-    std::size_t check_count() const { return n_; }
+    std::size_t check_count() const { return check_count_; }
     // Checks of the `count` data symbols data[0], data[data_step], ...: check j (highest
     // degree first) goes to out[j * out_step]. Blocks interleaved in place need no copies.
     void encode(const std::uint8_t* data, std::size_t count, std::size_t data_step, std::uint8_t* out,
@@ -137,30 +141,32 @@ public:
                 std::size_t out_step) const;
 
 private:
-    std::size_t n_;
+    std::size_t check_count_;
     const std::uint64_t* rows_;
 };
 
-// The rows of RsBlockEncoder for (field, n, first root): row v of half h holds (v << 4h) * g(x)
+// The rows of RsBlockEncoder for (field, check count, first root): row v of half h holds (v << 4h) * g(x)
 // without its leading term, check j in byte j % 8 of word j / 8. Built a word at a time in
 // registers: the word of the row of 1 is g(x)'s; each further single bit's is the one before
 // times alpha, eight bytes at once (shift each byte left, and where the field's top bit falls
 // out, add alpha^m, the polynomial below x^m), empty for the bits a small field lacks; the
 // other rows follow by linearity, 2^b + v being the row of 2^b plus that of v.
 template <typename Field>
-constexpr void build_rs_block_rows(const Field& field, std::size_t n, unsigned first_root, std::uint64_t* rows) {
-    if (field.size < 2 || field.size > 256 || n > RsBlockEncoder::MAX_CHECKS)
+constexpr void build_rs_block_rows(const Field& field, std::size_t check_count, unsigned first_root,
+                                   std::uint64_t* rows) {
+    if (field.size < 2 || field.size > 256 || check_count > RsBlockEncoder::MAX_CHECKS)
         internal_failure("Reed-Solomon block encoder field or check count out of range");
     std::array<std::uint16_t, RsBlockEncoder::MAX_CHECKS + 1> g{};
-    rs_generator(field, n, first_root, g.data());
+    rs_generator(field, check_count, first_root, g.data());
     constexpr std::uint64_t EACH_BYTE = 0x0101010101010101u;
     const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
     const std::uint64_t below_top = EACH_BYTE * ((1u << (m - 1)) - 1);
     const std::uint64_t reduction = field.exp[m];
-    const std::size_t words = RsBlockEncoder::words_for(n);
+    const std::size_t words = RsBlockEncoder::words_for(check_count);
     for (std::size_t w = 0; w < words; ++w) {
         std::uint64_t single[8] = {};
-        for (std::size_t j = 8 * w; j < n && j < 8 * w + 8; ++j) single[0] |= std::uint64_t{g[j + 1]} << (8 * (j % 8));
+        for (std::size_t j = 8 * w; j < check_count && j < 8 * w + 8; ++j)
+            single[0] |= std::uint64_t{g[j + 1]} << (8 * (j % 8));
         for (unsigned bit = 1; bit < m && bit < 8; ++bit) {
             const std::uint64_t x = single[bit - 1];
             single[bit] = ((x & below_top) << 1) ^ (((x >> (m - 1)) & EACH_BYTE) * reduction);
@@ -185,23 +191,23 @@ public:
     template <typename Field>
     consteval RsBlockEncoders(const Field& field, unsigned first_root) {
         std::size_t at = 0;
-        for (const std::size_t n : CHECKS) {
-            build_rs_block_rows(field, n, first_root, rows_.data() + at);
-            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(n);
+        for (const std::size_t check_count : CHECKS) {
+            build_rs_block_rows(field, check_count, first_root, rows_.data() + at);
+            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(check_count);
         }
     }
 
-    static constexpr bool contains(std::size_t n) {
+    static constexpr bool contains(std::size_t check_count) {
         for (const std::size_t c : CHECKS)
-            if (c == n) return true;
+            if (c == check_count) return true;
         return false;
     }
 
     // Fails as an internal error for a count the code does not use.
-    RsBlockEncoder operator[](std::size_t n) const {
+    RsBlockEncoder operator[](std::size_t check_count) const {
         std::size_t at = 0;
         for (const std::size_t c : CHECKS) {
-            if (c == n) return RsBlockEncoder(n, rows_.data() + at);
+            if (c == check_count) return RsBlockEncoder(check_count, rows_.data() + at);
             at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(c);
         }
         internal_failure("Reed-Solomon check count without a table");

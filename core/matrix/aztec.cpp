@@ -3,9 +3,9 @@
 // choice -> Reed-Solomon -> spiral placement, reference grid, bullseye, mode message.
 #include "core/matrix/aztec.h"
 
+#include <optional>
 #include <string>
 #include <utility>
-#include <optional>
 
 #include "core/families.h"
 #include "core/math/reed_solomon.h"
@@ -26,11 +26,11 @@ bool is_upper_mode_byte(unsigned char b) { return b == ' ' || (b >= 'A' && b <= 
 // The Galois field of each word size (ISO/IEC 24778, 7.2.3), as constant tables.
 GaloisFieldRef data_field(unsigned word_size) {
     switch (word_size) {
-        case 6: return GF64_43;
-        case 8: return GF256_12D_WORDS;
-        case 10: return GF1024_409;
-        case 12: return GF4096_1069;
-        default: internal_failure("Aztec word size must be 6, 8, 10 or 12");
+    case 6: return GF64_43;
+    case 8: return GF256_12D_WORDS;
+    case 10: return GF1024_409;
+    case 12: return GF4096_1069;
+    default: internal_failure("Aztec word size must be 6, 8, 10 or 12");
     }
 }
 
@@ -395,14 +395,14 @@ Result<Symbol> encode_aztec_rune(std::string_view payload, const EncodeOptions& 
 
 Result<Symbol> encode_aztec_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     switch (symbology) {
-        case Symbology::Aztec: return encode_aztec_code(symbology, payload, std::string(payload), options);
-        case Symbology::AztecRunes: return encode_aztec_rune(payload, options);
-        case Symbology::HibcAztec: {
-            Result<std::string> hibc = build_hibc_payload(payload);
-            if (!hibc) return std::move(hibc).error();
-            return encode_aztec_code(symbology, *hibc, *hibc, options);
-        }
-        default: return EncodeError::unsupported_symbology(symbology_id(symbology));
+    case Symbology::Aztec: return encode_aztec_code(symbology, payload, std::string(payload), options);
+    case Symbology::AztecRunes: return encode_aztec_rune(payload, options);
+    case Symbology::HibcAztec: {
+        Result<std::string> hibc = build_hibc_payload(payload);
+        if (!hibc) return std::move(hibc).error();
+        return encode_aztec_code(symbology, *hibc, *hibc, options);
+    }
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -125,8 +125,8 @@ Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& op
     s.modules = std::move(g.modules);
     s.quiet_zone = options.quiet_zone.value_or(2);
     s.human_readable = std::string(payload);
-    s.version_label = "MicroQR M" + std::to_string(c.version) + " (" + std::to_string(c.size) + "x" +
-                      std::to_string(c.size) + ")";
+    s.version_label =
+        "MicroQR M" + std::to_string(c.version) + " (" + std::to_string(c.size) + "x" + std::to_string(c.size) + ")";
     s.iso15424 = lookup_symbology_info(Symbology::MicroQr).iso15424;
     return s;
 }

@@ -74,9 +74,7 @@ std::size_t count_bits(QrMode mode, unsigned version) {
     return BITS[static_cast<unsigned>(mode)][group];
 }
 
-std::size_t eci_bits(std::uint32_t designator) {
-    return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24;
-}
+std::size_t eci_bits(std::uint32_t designator) { return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24; }
 
 // The modules of the format bits as word index into the grid and bit within the word:
 // bit i (0 the least significant) at entries 2i and 2i + 1 (ISO/IEC 18004, 7.9.1).
@@ -119,8 +117,7 @@ void flip_format_bits(std::uint64_t* words, const FormatModules& modules, std::u
 
 // Writes the 15 format bits into both copies and marks them as function modules, with the
 // dark module beside the lower one.
-void reserve_format_bits(BitMatrix& modules, BitMatrix& function_modules, const FormatModules& at,
-                         std::uint32_t word) {
+void reserve_format_bits(BitMatrix& modules, BitMatrix& function_modules, const FormatModules& at, std::uint32_t word) {
     write_format_bits(modules.words.data(), at, word);
     for (const FormatModule& m : at) function_modules.words[m.word] |= std::uint64_t{1} << m.bit;
     const std::size_t size = modules.width;
@@ -131,7 +128,7 @@ void reserve_format_bits(BitMatrix& modules, BitMatrix& function_modules, const 
 // Writes `count` (at most 57) bits of `pattern` into row y from column x0 on, bit k to column
 // x0 + k, and marks them as function modules; columns outside the grid are dropped.
 [[gnu::always_inline]] inline void draw_row_bits(QrGrid& g, std::size_t y, int x0, std::uint64_t pattern,
-                                                unsigned count) {
+                                                 unsigned count) {
     const int width = static_cast<int>(g.modules.width);
     std::uint64_t mask = (std::uint64_t{1} << count) - 1;
     if (x0 < 0) {
@@ -206,8 +203,7 @@ void draw_version_info(QrGrid& g, unsigned version) {
 }
 
 // The bit stream of step 6: headers, count and data, at `version`.
-std::size_t stream_bit_length(QrMode mode, std::size_t count, bool fnc1, const std::uint32_t* eci,
-                              unsigned version) {
+std::size_t stream_bit_length(QrMode mode, std::size_t count, bool fnc1, const std::uint32_t* eci, unsigned version) {
     std::size_t bits = 4 + count_bits(mode, version) + qr_data_bit_length(mode, count);
     if (fnc1) bits += 4;
     if (eci) bits += 4 + eci_bits(*eci);
@@ -479,14 +475,16 @@ void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data) {
     case QrMode::Numeric: {
         std::size_t i = 0;
         for (; i + 3 <= n; i += 3)
-            out.append(static_cast<std::uint32_t>((data[i] - '0') * 100 + (data[i + 1] - '0') * 10 + (data[i + 2] - '0')),
-                       10);
+            out.append(
+                static_cast<std::uint32_t>((data[i] - '0') * 100 + (data[i + 1] - '0') * 10 + (data[i + 2] - '0')), 10);
         if (n - i == 2) out.append(static_cast<std::uint32_t>((data[i] - '0') * 10 + (data[i + 1] - '0')), 7);
         else if (n - i == 1) out.append(static_cast<std::uint32_t>(data[i] - '0'), 4);
         break;
     }
     case QrMode::Alphanumeric: {
-        auto value = [&](std::size_t i) -> std::uint32_t { return QR_ALNUM_VALUES[static_cast<std::uint8_t>(data[i]) - 32]; };
+        auto value = [&](std::size_t i) -> std::uint32_t {
+            return QR_ALNUM_VALUES[static_cast<std::uint8_t>(data[i]) - 32];
+        };
         std::size_t i = 0;
         for (; i + 2 <= n; i += 2) out.append(45 * value(i) + value(i + 1), 11);
         if (i < n) out.append(value(i), 6);
@@ -539,9 +537,7 @@ void draw_qr_finder(QrGrid& g, int x, int y) {
 
 std::uint32_t qr_format_word(unsigned level, unsigned mask) { return QR_FORMAT_WORDS[level][mask & 7]; }
 
-std::uint32_t qr_version_word(unsigned version) {
-    return (version << 12) | gf2_remainder(version << 12, 0x1F25);
-}
+std::uint32_t qr_version_word(unsigned version) { return (version << 12) | gf2_remainder(version << 12, 0x1F25); }
 
 void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask) {
     reserve_format_bits(modules, function_modules, format_modules(modules.width, modules.words_per_row),
@@ -563,8 +559,8 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
 
     std::uint32_t eci_designator = 26;
     if (options.eci) eci_designator = *options.eci;
-    const bool has_eci =
-        options.eci || std::any_of(data.begin(), data.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+    const bool has_eci = options.eci || std::any_of(data.begin(), data.end(),
+                                                    [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
     // Designators run to 999999 (ISO/IEC 18004, 7.4.2); a larger one would spill into the header bits.
     if (has_eci && eci_designator > 999999) return EncodeError::invalid_option("ECI designator must be 0 to 999999");
     const std::uint32_t* eci = has_eci ? &eci_designator : nullptr;

@@ -103,8 +103,7 @@ template <std::size_t W, bool Popcnt>
         Words vertical;
         for (std::size_t i = 0; i < W; ++i) vertical[i] = ~(r[i] ^ next[i]);
         const Words v1 = shift_down<W>(vertical, 1);
-        for (std::size_t i = 0; i < W; ++i)
-            n2 += count_ones<Popcnt>(vertical[i] & v1[i] & same[i]);
+        for (std::size_t i = 0; i < W; ++i) n2 += count_ones<Popcnt>(vertical[i] & v1[i] & same[i]);
         r = next;
     }
 

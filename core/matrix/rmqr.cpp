@@ -141,7 +141,8 @@ void draw_format(BitMatrix& m, BitMatrix& f, const RmqrSize& size, bool level_h)
     const std::uint32_t sub_finder_side = word ^ FORMAT_MASK_SUB_FINDER_SIDE;
     for (unsigned i = 0; i < FORMAT_BITS; ++i) put_function(m, f, 1 + i % 5, 8 + i / 5, (finder_side >> i) & 1u);
     for (unsigned i = 0; i < 15; ++i) put_function(m, f, h - 6 + i % 5, w - 8 + i / 5, (sub_finder_side >> i) & 1u);
-    for (unsigned i = 15; i < FORMAT_BITS; ++i) put_function(m, f, h - 6, w - 5 + (i - 15), (sub_finder_side >> i) & 1u);
+    for (unsigned i = 15; i < FORMAT_BITS; ++i)
+        put_function(m, f, h - 6, w - 5 + (i - 15), (sub_finder_side >> i) & 1u);
 }
 
 }  // namespace
@@ -202,8 +203,7 @@ std::uint32_t rmqr_format_word(bool level_h, std::uint16_t version_indicator) {
     return (data << 12) | r;
 }
 
-void draw_rmqr_function_patterns(BitMatrix& modules, BitMatrix& function_modules, const RmqrSize& size,
-                                 bool level_h) {
+void draw_rmqr_function_patterns(BitMatrix& modules, BitMatrix& function_modules, const RmqrSize& size, bool level_h) {
     const std::size_t h = size.height;
     const std::size_t w = size.width;
     draw_finder(modules, function_modules, h);
@@ -241,7 +241,8 @@ Result<Symbol> encode_rmqr(std::string_view payload, const EncodeOptions& option
     if (payload.empty()) return EncodeError::empty_input();
     const bool level_h = options.ecc_level >= 3;
     const std::optional<std::size_t> index = choose_rmqr_size(payload.size(), level_h);
-    if (!index) return EncodeError::data_too_large("rMQR", level_h ? RMQR_MAX_BYTES_H : RMQR_MAX_BYTES_M, payload.size());
+    if (!index)
+        return EncodeError::data_too_large("rMQR", level_h ? RMQR_MAX_BYTES_H : RMQR_MAX_BYTES_M, payload.size());
     const RmqrSize& size = RMQR_SIZES[*index];
 
     const std::vector<std::uint8_t> data = build_rmqr_data_codewords(payload, size, level_h);

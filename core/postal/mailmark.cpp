@@ -12,7 +12,6 @@
 namespace orvantis {
 namespace {
 
-
 // Barcode C carries 22 characters, barcode L 26; the rest of each layout follows.
 struct MailmarkLayout {
     std::size_t characters;
@@ -161,8 +160,8 @@ Result<Symbol> encode_mailmark(std::string_view payload, const EncodeOptions& op
     // upper (bits 5-3) and lower (bits 2-0) halves, with ascender and descender swapped at odd places.
     std::string bars(3 * symbols.size(), 'T');
     for (std::size_t i = 0; i < symbols.size(); ++i) {
-        const std::uint8_t code = i < layout.base30_symbols ? MAILMARK_DATA_SYMBOLS[symbols[i]]
-                                                            : MAILMARK_CHECK_SYMBOLS[symbols[i]];
+        const std::uint8_t code =
+            i < layout.base30_symbols ? MAILMARK_DATA_SYMBOLS[symbols[i]] : MAILMARK_CHECK_SYMBOLS[symbols[i]];
         const std::size_t place = layout.order[i];
         const bool odd = place % 2 != 0;
         for (std::size_t j = 0; j < 3; ++j) {

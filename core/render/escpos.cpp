@@ -23,9 +23,9 @@ void put_u16_le(render::Cursor& out, std::uint64_t v) {
 }  // namespace
 
 template <typename Bytes>
-Bytes render_escpos(const Symbol& symbol, std::uint32_t n) {
+Bytes render_escpos(const Symbol& symbol, std::uint32_t module_px) {
     // A row wider than the command can state cannot be printed in any split.
-    const render::RasterGeometry g = render::raster_geometry(symbol, n);
+    const render::RasterGeometry g = render::raster_geometry(symbol, module_px);
     const std::uint64_t stride = render::mono_row_bytes(g);
     if (stride > GS_V_0_MAX) internal_failure("ESC/POS raster row above 65535 bytes");
     // Taller images go out as several commands of at most 65535 rows, top band first.

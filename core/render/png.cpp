@@ -153,9 +153,9 @@ void write_png_chunk(std::string& out, std::string_view type, std::string_view d
 }
 
 template <typename Bytes>
-Bytes render_png(const Symbol& symbol, std::uint32_t n) {
+Bytes render_png(const Symbol& symbol, std::uint32_t module_px) {
     // Sizes first, so an impossible file fails before any pixel is drawn.
-    const render::RasterGeometry g = render::raster_geometry(symbol, n);
+    const render::RasterGeometry g = render::raster_geometry(symbol, module_px);
     const std::uint64_t raw_length = std::uint64_t{g.height} * (std::uint64_t{g.width} + 1);
     const std::uint64_t blocks = raw_length == 0 ? 1 : (raw_length + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
     const std::uint64_t zlib_length = render::checked_add(raw_length, 5 * blocks + 6);

@@ -11,32 +11,32 @@
 
 namespace orvantis::render {
 
-// Pixel grid of a raster writer: n pixels per module (0 read as 1), quiet zone on all four sides.
+// Pixel grid of a raster writer: module_px pixels per module (0 read as 1), quiet zone on all four sides.
 struct RasterGeometry {
-    std::uint32_t n = 1;
+    std::uint32_t module_px = 1;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t quiet_px = 0;  // pixels of quiet zone before the first module column and row
 };
 
-inline RasterGeometry raster_geometry(const Symbol& symbol, std::uint32_t n) {
+inline RasterGeometry raster_geometry(const Symbol& symbol, std::uint32_t module_px) {
     RasterGeometry g;
-    g.n = n == 0 ? 1 : n;
+    g.module_px = module_px == 0 ? 1 : module_px;
     g.width = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.width, symbol.quiet_zone))));
+        checked_dimension(checked_mul(g.module_px, span_with_quiet_zone(symbol.modules.width, symbol.quiet_zone))));
     g.height = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.height, symbol.quiet_zone))));
-    g.quiet_px = std::uint64_t{g.n} * symbol.quiet_zone;
+        checked_dimension(checked_mul(g.module_px, span_with_quiet_zone(symbol.modules.height, symbol.quiet_zone))));
+    g.quiet_px = std::uint64_t{g.module_px} * symbol.quiet_zone;
     return g;
 }
 
 // Raster rows of the image from the top, as bands of equal rows: the top quiet
-// zone, each module row n times, the bottom quiet zone. band(row, count) gets the
+// zone, each module row module_px times, the bottom quiet zone. band(row, count) gets the
 // module row, or NO_MODULE_ROW for quiet-zone rows, and the number of pixel rows.
 template <typename Band>
 void for_each_row_band(const Symbol& symbol, const RasterGeometry& g, Band&& band) {
     if (g.quiet_px > 0) band(NO_MODULE_ROW, g.quiet_px);
-    for (std::size_t y = 0; y < symbol.modules.height; ++y) band(y, std::uint64_t{g.n});
+    for (std::size_t y = 0; y < symbol.modules.height; ++y) band(y, std::uint64_t{g.module_px});
     if (g.quiet_px > 0) band(NO_MODULE_ROW, g.quiet_px);
 }
 
@@ -47,7 +47,7 @@ inline bool draw_gray_row(std::uint8_t* row, const Symbol& symbol, const RasterG
     bool dark = false;
     if (y == NO_MODULE_ROW) return dark;
     for_each_dark_run(symbol.modules, y, [&](std::size_t i, std::size_t j) {
-        std::memset(row + g.quiet_px + std::uint64_t{i} * g.n, 0, (j - i) * std::uint64_t{g.n});
+        std::memset(row + g.quiet_px + std::uint64_t{i} * g.module_px, 0, (j - i) * std::uint64_t{g.module_px});
         dark = true;
     });
     return dark;
@@ -77,7 +77,7 @@ inline bool draw_mono_row(std::uint8_t* row, const Symbol& symbol, const RasterG
     bool dark = false;
     if (y == NO_MODULE_ROW) return dark;
     for_each_dark_run(symbol.modules, y, [&](std::size_t i, std::size_t j) {
-        set_dots(row, g.quiet_px + std::uint64_t{i} * g.n, g.quiet_px + std::uint64_t{j} * g.n);
+        set_dots(row, g.quiet_px + std::uint64_t{i} * g.module_px, g.quiet_px + std::uint64_t{j} * g.module_px);
         dark = true;
     });
     return dark;

@@ -29,8 +29,8 @@ TEST(GaloisField, BuildsDoubledExpCycleAndLog) {
 
 // Every field the encoders build: log inverts exp over all non-zero elements.
 TEST(GaloisField, EncoderFieldsAreConsistent) {
-    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13}, {5, 0x25}, {6, 0x43}, {8, 0x12D}, {10, 0x409},
-                                                         {12, 0x1069}};
+    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},
+                                                         {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
         const GaloisField f = build_galois_field(m, poly);
         ASSERT_EQ(f.size, 1u << m);
@@ -92,6 +92,7 @@ struct Gf256Case {
 };
 
 TEST(ReedSolomon, Gf256Vectors) {
+    // clang-format off
     const Gf256Case cases[] = {
         {"QR 1-M", &GF256_11D, 0, {32, 91, 11, 120, 209, 114, 220, 77, 67, 64, 236, 17, 236, 17, 236, 17}, 10,
          {196, 35, 39, 119, 235, 215, 231, 226, 93, 23}},
@@ -100,7 +101,9 @@ TEST(ReedSolomon, Gf256Vectors) {
         {"no data", &GF256_12D, 1, {}, 3, {0, 0, 0}},
         {"no check symbols", &GF256_11D, 0, {1, 2, 3}, 0, {}},
     };
-    for (const Gf256Case& c : cases) EXPECT_EQ(rs_encode_gf256(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
+    // clang-format on
+    for (const Gf256Case& c : cases)
+        EXPECT_EQ(rs_encode_gf256(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
 }
 
 TEST(ReedSolomon, Gf2mMatchesGf256OverTheSameField) {
@@ -145,8 +148,8 @@ std::vector<std::uint16_t> reference_gf2m(const GaloisField& f, std::span<const 
 // Generators by the q-binomial steps (below n = 2^m - 1) and by multiplying out (from there
 // on, where roots repeat and coefficients may vanish) against the textbook product.
 TEST(ReedSolomon, GeneratorIsTheProductOfItsRoots) {
-    const std::pair<unsigned, std::uint32_t> fields[] = {{2, 0x7}, {4, 0x13}, {5, 0x25}, {6, 0x43}, {8, 0x11D},
-                                                         {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
+    const std::pair<unsigned, std::uint32_t> fields[] = {{2, 0x7},   {4, 0x13},  {5, 0x25},   {6, 0x43},
+                                                         {8, 0x11D}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
         const GaloisField f = build_galois_field(m, poly);
         const std::uint32_t order = f.size - 1;
@@ -273,7 +276,7 @@ TEST(ReedSolomon, Gf2mCodewordsHaveZeroSyndromes) {
 // vector width and either side of the register form's limit (72), first roots that wrap, and
 // data of every kind from empty to long.
 TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
-    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},    {8, 0x12D},
+    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},   {8, 0x12D},
                                                          {8, 0x11D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
         const GaloisField f = build_galois_field(m, poly);
@@ -284,15 +287,15 @@ TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
             x = x * 1103515245u + 12345u;
             d = static_cast<std::uint16_t>((x >> 12) & order);
         }
-        data[1] = 0;                                    // a zero feedback step
-        data[2] = static_cast<std::uint16_t>(order);    // the largest word
+        data[1] = 0;                                  // a zero feedback step
+        data[2] = static_cast<std::uint16_t>(order);  // the largest word
         std::vector<std::size_t> counts = {1, 2, 3, 7, 8, 9, 10, 17};
         for (std::size_t n : {28u, 40u, 63u, 64u, 72u, 73u, 100u, 255u, 401u})
             if (n < order) counts.push_back(n);
         for (const unsigned first : {0u, 1u, 5u, order - 1, order + 2})
             for (const std::size_t n : counts)
-                for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{5}, data.size() / 3,
-                                                 data.size()}) {
+                for (const std::size_t length :
+                     {std::size_t{0}, std::size_t{1}, std::size_t{5}, data.size() / 3, data.size()}) {
                     const std::span<const std::uint16_t> block(data.data() + (data.size() - length), length);
                     ASSERT_EQ(rs_encode_gf2m(f, block, n, first), reference_gf2m(f, block, n, first))
                         << "m " << m << " poly " << poly << " first " << first << " n " << n << " length " << length;
@@ -329,8 +332,7 @@ TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
         EXPECT_THROW(build_rs_block_rows(GF256_12D, n, 1, rows.data()), InternalError) << n;
     EXPECT_THROW(build_rs_block_rows(GF1024_409, 8, 1, rows.data()), InternalError);
 
-    for (std::uint32_t p : {0u, 1u, 65537u})
-        EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
+    for (std::uint32_t p : {0u, 1u, 65537u}) EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
     EXPECT_THROW(rs_encode_prime_field(words, 2, 929, 4700000), InternalError);
     EXPECT_THROW(rs_encode_prime_field(words, SIZE_MAX, 929, 3), InternalError);
 }
@@ -370,8 +372,8 @@ TEST(ReedSolomon, PrimeFieldGeneratorsBuiltByTheCompiler) {
 
 // The plain textbook procedure, one modulo per operation, as the reference for
 // the division-free encoder at large n and for moduli up to 16 bits.
-std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n,
-                                                 std::uint64_t p, std::uint64_t base) {
+std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n, std::uint64_t p,
+                                                 std::uint64_t base) {
     std::vector<std::uint64_t> g(n + 1, 0), r(n, 0);
     g[0] = 1;
     std::uint64_t root = base;
@@ -401,7 +403,8 @@ TEST(ReedSolomon, PrimeFieldAgreesWithTheTextbookProcedure) {
             d = static_cast<std::uint16_t>((x >> 8) % p);
         }
         for (std::size_t n : {1u, 7u, 64u, 512u})
-            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base)) << p << " " << n;
+            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base))
+                << p << " " << n;
     }
 }
 
