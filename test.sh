@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds Orvantis twice (warnings as errors, then
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs the whole test suite
-# on both builds, fuzzes the C interface for a bounded time with libFuzzer, runs the
-# concurrency tests under ThreadSanitizer, then builds the two other targets, the 32-bit
-# x86 shared object and the Windows x86-64 DLL, runs a C host of the library on each
-# (under qemu-i386 where the kernel runs no 32-bit programs, and under wine) against the
-# x86-64 build, and installs the library for C hosts.
+# Sets up a fresh Debian 12 machine, checks the source layout with clang-format, builds
+# Orvantis twice (warnings as errors, then with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs the whole test suite on both builds, fuzzes the
+# C interface for a bounded time with libFuzzer, runs the concurrency tests under
+# ThreadSanitizer, then builds the two other targets, the 32-bit x86 shared object and
+# the Windows x86-64 DLL, runs a C host of the library on each (under qemu-i386 where the
+# kernel runs no 32-bit programs, and under wine) against the x86-64 build, and installs
+# the library for C hosts.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,7 +27,7 @@ PACKAGES=(
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
   g++-multilib g++-mingw-w64-x86-64-posix wine64 qemu-user
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 if [ "$(id -u)" = 0 ]; then
   missing=()
@@ -45,6 +46,15 @@ if [ "$(id -u)" = 0 ]; then
     retry apt-get install -y -qq --no-install-recommends nodejs npm
   fi
 fi
+echo "== format check (clang-format 14 with the committed .clang-format)"
+# Other clang-format versions lay out some constructs differently: the check is only
+# meaningful with the version the tree was formatted with, Debian 12's.
+if ! clang-format --version | grep -q 'version 14\.'; then
+  echo "the format check needs clang-format 14 (Debian 12's clang-format); found: $(clang-format --version)" >&2
+  exit 1
+fi
+git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
+
 # The reader only, installed from its pinned lock file; nothing runs at install time.
 (cd tests/support/zxing_wasm && retry npm ci --ignore-scripts --no-audit --no-fund)
 

@@ -14,7 +14,8 @@ void BM_PostalSymbol(benchmark::State& state, orvantis::Symbology symbology, con
     }
 }
 
-BENCHMARK_CAPTURE(BM_PostalSymbol, usps_imb, orvantis::Symbology::UspsImb, std::string("0123456709498765432101234567891"));
+BENCHMARK_CAPTURE(BM_PostalSymbol, usps_imb, orvantis::Symbology::UspsImb,
+                  std::string("0123456709498765432101234567891"));
 BENCHMARK_CAPTURE(BM_PostalSymbol, mailmark_l, orvantis::Symbology::Mailmark, std::string("21B12345612345678A11AA1A"));
 BENCHMARK_CAPTURE(BM_PostalSymbol, auspost, orvantis::Symbology::Auspost, std::string("12345678901234567890123"));
 BENCHMARK_CAPTURE(BM_PostalSymbol, rm4scc, orvantis::Symbology::Rm4scc, std::string("SN34RD1A"));

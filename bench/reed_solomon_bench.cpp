@@ -19,32 +19,39 @@ void BM_RsGf256(benchmark::State& state) {
 }
 BENCHMARK(BM_RsGf256)->Args({15, 30})->Args({118, 30})->Args({156, 62});
 
-// The same blocks through the table-driven encoder that the 2-D codes use (built beforehand).
-void BM_Gf256BlockEncoder(benchmark::State& state) {
+// The same blocks through the table-driven encoder that the 2-D codes use, with tables built
+// by the compiler.
+constexpr RsBlockEncoders<30, 62> BLOCK_ENCODERS(GF256_11D, 0);
+
+void BM_RsBlockEncoder(benchmark::State& state) {
     const std::size_t data_len = static_cast<std::size_t>(state.range(0));
     const std::size_t n = static_cast<std::size_t>(state.range(1));
     std::vector<std::uint8_t> data(data_len);
     for (std::size_t i = 0; i < data_len; ++i) data[i] = static_cast<std::uint8_t>(i * 73 + 5);
     std::vector<std::uint8_t> check(n);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, n, 0);
+    const RsBlockEncoder encoder = BLOCK_ENCODERS[n];
     for (auto _ : state) {
-        encoder.encode(data, check);
+        encoder.encode(data.data(), data.size(), 1, check.data(), 1);
         benchmark::DoNotOptimize(check.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Gf256BlockEncoder)->Args({15, 30})->Args({118, 30})->Args({156, 62});
+BENCHMARK(BM_RsBlockEncoder)->Args({15, 30})->Args({118, 30})->Args({156, 62});
 
-// Aztec 32-layer full range: GF(4096), about 1400 words with a third check words.
-void BM_RsGf2m(benchmark::State& state) {
-    const GaloisField field = build_galois_field(12, 0x1069);
+// Aztec blocks, tables built in each call: a compact symbol in GF(256), a full one of 22
+// layers in GF(1024) and the full range of 32 layers in GF(4096), about 1400 words with a
+// quarter check words.
+template <unsigned M>
+void BM_RsGf2m(benchmark::State& state, const ConstantGaloisField<M>& field) {
     const std::size_t data_len = static_cast<std::size_t>(state.range(0));
     const std::size_t n = static_cast<std::size_t>(state.range(1));
     std::vector<std::uint16_t> data(data_len);
-    for (std::size_t i = 0; i < data_len; ++i) data[i] = static_cast<std::uint16_t>((i * 733 + 5) & 0xFFF);
+    for (std::size_t i = 0; i < data_len; ++i) data[i] = static_cast<std::uint16_t>((i * 733 + 5) % field.size);
     for (auto _ : state) benchmark::DoNotOptimize(rs_encode_gf2m(field, data, n, 1));
 }
-BENCHMARK(BM_RsGf2m)->Args({20, 10})->Args({1000, 400});
+BENCHMARK_CAPTURE(BM_RsGf2m, gf256, GF256_12D_WORDS)->Args({40, 20});
+BENCHMARK_CAPTURE(BM_RsGf2m, gf1024, GF1024_409)->Args({600, 200});
+BENCHMARK_CAPTURE(BM_RsGf2m, gf4096, GF4096_1069)->Args({20, 10})->Args({1100, 330});
 
 void BM_BuildGaloisField(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(build_galois_field(12, 0x1069));

@@ -187,7 +187,8 @@ std::vector<std::string> make_batch_payloads() {
     payloads.reserve(BATCH_SIZE);
     for (std::size_t serial = 0; serial < BATCH_SIZE; ++serial) {
         std::string payload = "ORVANTIS-SERIAL-00000000";
-        for (std::size_t i = payload.size(), v = serial; v != 0; v /= 10) payload[--i] = static_cast<char>('0' + v % 10);
+        for (std::size_t i = payload.size(), v = serial; v != 0; v /= 10)
+            payload[--i] = static_cast<char>('0' + v % 10);
         payloads.push_back(std::move(payload));
     }
     return payloads;

@@ -64,9 +64,7 @@ void append_quoted_char(std::string& out, char32_t ch) {
 void format_error_debug(const EncodeError& e, std::string& out) {
     using K = EncodeError::Kind;
     switch (e.kind) {
-    case K::EmptyInput:
-        out += "EmptyInput";
-        return;
+    case K::EmptyInput: out += "EmptyInput"; return;
     case K::InvalidGs1Syntax:
     case K::InvalidOption:
         out += e.kind == K::InvalidGs1Syntax ? "InvalidGs1Syntax(" : "InvalidOption(";

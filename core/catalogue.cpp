@@ -8,6 +8,7 @@
 namespace orvantis {
 
 // Rows in ascending id order; the en dashes in four names are U+2013.
+// clang-format off
 constexpr std::array<SymbologyInfo, SYMBOLOGY_COUNT> SYMBOLOGIES = {{
     {Symbology::Code128, "code128", "Code 128", "ISO/IEC 15417", "]C0", SymbologyKind::Linear, 10, 50},
     {Symbology::Gs1128, "gs1_128", "GS1-128", "ISO/IEC 15417 + GS1 GenSpec", "]C1", SymbologyKind::Linear, 10, 50},
@@ -83,9 +84,10 @@ constexpr std::array<SymbologyInfo, SYMBOLOGY_COUNT> SYMBOLOGIES = {{
     {Symbology::Auspost, "auspost", "Australia Post 4-State", "Australia Post BQP", "]X0", SymbologyKind::FourState, 2, 8},
     {Symbology::Japanpost, "japanpost", "Japan Post 4-State", "Japan Post Customer Barcode", "]X0", SymbologyKind::FourState, 2, 8},
 }};
+// clang-format on
 
 void write_symbology_kind_name(SymbologyKind kind, std::string& out) {
-    static constexpr const char* NAMES[] = {"Linear", "Matrix", "Stacked", "FourState",
+    static constexpr const char* NAMES[] = {"Linear",   "Matrix",    "Stacked", "FourState",
                                             "TwoTrack", "Hexagonal", "DotGrid"};
     auto k = static_cast<std::size_t>(kind);
     if (k >= std::size(NAMES)) internal_failure("symbology kind out of range");
@@ -131,7 +133,8 @@ std::optional<Symbology> lookup_symbology_by_id(std::uint32_t id) {
 
 std::string normalize_symbology_name(std::string_view name) {
     std::string out(name);
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == ' ' || c == '-'; }, '_');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == ' ' || c == '-'; }, '_');
     return out;
 }
 

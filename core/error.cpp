@@ -80,9 +80,7 @@ void append_utf8(std::string& out, char32_t ch) {
 void format_error_message(const EncodeError& e, std::string& out) {
     using K = EncodeError::Kind;
     switch (e.kind) {
-    case K::EmptyInput:
-        out += "input data must not be empty";
-        return;
+    case K::EmptyInput: out += "input data must not be empty"; return;
     case K::InvalidCharacter:
         out += e.symbology;
         out += ": invalid character '";

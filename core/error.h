@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -79,7 +80,13 @@ public:
     Result(EncodeError error) : v_(std::in_place_index<1>, std::move(error)) {}
     // The value built in place from its fields or constructor arguments, never moved.
     template <typename... Args>
+    requires std::is_constructible_v<T, Args&&...>
     explicit Result(std::in_place_t, Args&&... args) : v_(std::in_place_index<0>, std::forward<Args>(args)...) {}
+    // A compiler without parenthesised aggregate initialisation (clang before 16, which
+    // builds the fuzz target) takes the fields in braces and moves the value once.
+    template <typename... Args>
+    requires(!std::is_constructible_v<T, Args&&...>) explicit Result(std::in_place_t, Args&&... args)
+        : v_(std::in_place_index<0>, T{std::forward<Args>(args)...}) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }

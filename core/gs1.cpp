@@ -162,8 +162,7 @@ std::optional<std::size_t> lookup_gs1_predefined_length(std::string_view ai) {
         if (head >= 31 && head <= 36) return 6;
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -183,6 +182,19 @@ std::string join_gs1_elements(const std::vector<Gs1Element>& elements, char sepa
         if (i + 1 < elements.size() && !elements[i].predefined) out += separator;
     }
     return out;
+}
+
+void append_gs1_human_text(std::string& text, std::string_view ai, std::string_view value) {
+    text += '(';
+    text += ai;
+    text += ')';
+    text += value;
+}
+
+std::string gs1_human_text(const std::vector<Gs1Element>& elements) {
+    std::string text;
+    for (const Gs1Element& e : elements) append_gs1_human_text(text, e.ai, e.value);
+    return text;
 }
 
 }  // namespace orvantis

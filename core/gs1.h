@@ -1,5 +1,5 @@
 // GS1 element strings: the bracketed-AI parser, the predefined-length table,
-// the Mod-10 check digit and the join with group separators.
+// the Mod-10 check digit, the join with group separators and the "(AI)value" text.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +27,9 @@ std::optional<std::size_t> lookup_gs1_predefined_length(std::string_view ai);
 Result<char> compute_gs1_check_digit(std::string_view digits);
 // AIs and values concatenated, `separator` after each variable-length element but the last.
 std::string join_gs1_elements(const std::vector<Gs1Element>& elements, char separator);
+// The human-readable form of one element, "(AI)value", appended to `text`.
+void append_gs1_human_text(std::string& text, std::string_view ai, std::string_view value);
+// The human-readable form of an element string: "(AI)value" for each element, in order.
+std::string gs1_human_text(const std::vector<Gs1Element>& elements);
 
 }  // namespace orvantis

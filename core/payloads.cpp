@@ -19,8 +19,8 @@ constexpr std::array<std::uint64_t, 59> make_code39_values() {
 }
 
 constexpr bool in_code39_no_percent(char32_t ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '-' || ch == '.' || ch == ' ' ||
-           ch == '$' || ch == '/' || ch == '+';
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '-' || ch == '.' || ch == ' ' || ch == '$' ||
+           ch == '/' || ch == '+';
 }
 
 // The Unicode character that begins at byte `pos`, or the byte itself when it

@@ -136,8 +136,7 @@ void fill_bearer_rows(BitMatrix& grid, std::size_t first) {
 
 // The grid of a linear symbol: the row over `bar_rows` rows (0 read as 1), and with
 // bearers two dark rows above and two below. One allocation, rows copied as words.
-BitMatrix build_bar_grid(std::span<const std::uint64_t> row, std::size_t width, std::uint32_t bar_rows,
-                         bool bearers) {
+BitMatrix build_bar_grid(std::span<const std::uint64_t> row, std::size_t width, std::uint32_t bar_rows, bool bearers) {
     const std::size_t n = bar_rows == 0 ? 1 : bar_rows;
     BitMatrix grid(width, bearers ? n + 4 : n);
     if (!bearers) {
@@ -171,9 +170,13 @@ BitMatrix build_four_state_matrix(std::string_view letters) {
     for (std::size_t i = 0; i < n; ++i) {
         int top = 3, bottom = 4;  // tracker
         switch (letters[i]) {
-        case 'A': case 'a': top = 0, bottom = 4; break;
-        case 'D': case 'd': top = 3, bottom = 7; break;
-        case 'F': case 'f': case 'H': top = 0, bottom = 7; break;
+        case 'A':
+        case 'a': top = 0, bottom = 4; break;
+        case 'D':
+        case 'd': top = 3, bottom = 7; break;
+        case 'F':
+        case 'f':
+        case 'H': top = 0, bottom = 7; break;
         case 'L': top = 5, bottom = 7; break;
         default: break;
         }

@@ -28,13 +28,9 @@ struct BitMatrix {
     // grid could not be addressed.
     BitMatrix(std::size_t width, std::size_t height);
 
-    bool get(std::size_t x, std::size_t y) const {
-        return (words[y * words_per_row + x / 64] >> (x % 64)) & 1u;
-    }
+    bool get(std::size_t x, std::size_t y) const { return (words[y * words_per_row + x / 64] >> (x % 64)) & 1u; }
     void set(std::size_t x, std::size_t y) { words[y * words_per_row + x / 64] |= std::uint64_t{1} << (x % 64); }
-    void clear(std::size_t x, std::size_t y) {
-        words[y * words_per_row + x / 64] &= ~(std::uint64_t{1} << (x % 64));
-    }
+    void clear(std::size_t x, std::size_t y) { words[y * words_per_row + x / 64] &= ~(std::uint64_t{1} << (x % 64)); }
     void set(std::size_t x, std::size_t y, bool dark) { dark ? set(x, y) : clear(x, y); }
     void flip(std::size_t x, std::size_t y) { words[y * words_per_row + x / 64] ^= std::uint64_t{1} << (x % 64); }
 

@@ -1,7 +1,6 @@
 // Encoding, handles, accessors, catalogue, version and the last-error export.
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "core/dispatch.h"
 #include "core/text.h"
@@ -54,7 +53,7 @@ OrvantisHandle* encode_by_id(std::uint32_t id, const std::uint8_t* data, std::si
         set_last_error(format_error_message(result.error()));
         return nullptr;
     }
-    return std::make_unique<OrvantisHandle>(std::move(result).value(), opts, show_text).release();
+    return new OrvantisHandle{std::move(result).value(), opts, show_text};
 }
 
 }  // namespace

@@ -74,17 +74,16 @@ const char* last_error_text() {
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     using orvantis::ffi::text_index;
     switch (reason) {
-        case DLL_PROCESS_ATTACH:
-            text_index = FlsAlloc(orvantis::ffi::release_text);
-            return text_index != FLS_OUT_OF_INDEXES ? TRUE : FALSE;
-        case DLL_PROCESS_DETACH:
-            // FreeLibrary (reserved is null): FlsFree runs release_text for every thread
-            // that still holds a text, while this code is mapped. At process exit the
-            // system takes the whole heap back; nothing needs releasing one by one.
-            if (reserved == nullptr && text_index != FLS_OUT_OF_INDEXES) FlsFree(text_index);
-            return TRUE;
-        default:
-            return TRUE;
+    case DLL_PROCESS_ATTACH:
+        text_index = FlsAlloc(orvantis::ffi::release_text);
+        return text_index != FLS_OUT_OF_INDEXES ? TRUE : FALSE;
+    case DLL_PROCESS_DETACH:
+        // FreeLibrary (reserved is null): FlsFree runs release_text for every thread
+        // that still holds a text, while this code is mapped. At process exit the
+        // system takes the whole heap back; nothing needs releasing one by one.
+        if (reserved == nullptr && text_index != FLS_OUT_OF_INDEXES) FlsFree(text_index);
+        return TRUE;
+    default: return TRUE;
     }
 }
 

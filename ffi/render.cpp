@@ -1,7 +1,10 @@
 // The render and audit exports: run one writer (or the audit) on the handle's
 // symbol with its stored options and hand the result over in C form.
+#include <utility>
+
 #include "core/render/audit.h"
 #include "core/render/raster.h"
+#include "core/render/raster_rows.h"
 #include "core/render/vector.h"
 #include "ffi/boundary.h"
 
@@ -9,12 +12,23 @@ namespace orvantis::ffi {
 
 namespace {
 
+using render::OutputBlock;
+
 std::uint32_t module_px(const OrvantisHandle& handle) { return handle.options.module_px; }
 
-// Vector sizes reported to the host: the grid in modules, cut to 32 bits.
-OrvantisBuffer module_sized(std::string_view bytes, const OrvantisHandle& handle) {
+// The writer's block goes to the caller as it is: it came from malloc, cut to its
+// length, and orvantis_free_buffer gives it back to free.
+OrvantisBuffer hand_over(OutputBlock block, std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+    if (block.size() == 0) return make_buffer({}, width, height, stride);
+    const std::size_t len = block.size();
+    return OrvantisBuffer{reinterpret_cast<std::uint8_t*>(block.release()), len, width, height, stride, 0};
+}
+
+// Sizes reported to the host for everything but the pixel images: the grid in
+// modules, cut to 32 bits.
+OrvantisBuffer module_sized(OutputBlock block, const OrvantisHandle& handle) {
     const BitMatrix& m = handle.symbol.modules;
-    return make_buffer(bytes, static_cast<std::uint32_t>(m.width), static_cast<std::uint32_t>(m.height), 0);
+    return hand_over(std::move(block), static_cast<std::uint32_t>(m.width), static_cast<std::uint32_t>(m.height), 0);
 }
 
 // The host's module size in points: 0 or below means the default of 2 points.
@@ -43,44 +57,41 @@ extern "C" {
 
 ORVANTIS_API OrvantisBuffer orvantis_render_svg(const OrvantisHandle* handle) {
     return render_call(handle, [](const OrvantisHandle& h) {
-        return module_sized(render_svg(h.symbol, module_px(h), h.show_text), h);
+        return module_sized(render_svg<OutputBlock>(h.symbol, module_px(h), h.show_text), h);
     });
 }
 
 ORVANTIS_API OrvantisBuffer orvantis_render_png(const OrvantisHandle* handle) {
     return render_call(handle, [](const OrvantisHandle& h) {
-        const std::string png = render_png(h.symbol, module_px(h));
-        // The writer refuses images above 2^31-1 pixels a side, so these 32-bit
-        // products are exact whenever it succeeded.
-        const std::uint32_t n = module_px(h) == 0 ? 1 : module_px(h);
-        const std::uint32_t q2 = 2 * h.symbol.quiet_zone;
-        const std::uint32_t width = n * (static_cast<std::uint32_t>(h.symbol.modules.width) + q2);
-        const std::uint32_t height = n * (static_cast<std::uint32_t>(h.symbol.modules.height) + q2);
-        return make_buffer(png, width, height, width);
+        OutputBlock png = render_png<OutputBlock>(h.symbol, module_px(h));
+        // The image's size as the writer worked it out: it refuses images above
+        // 2^31-1 pixels a side, so the sizes fit whenever it succeeded.
+        const render::RasterGeometry g = render::raster_geometry(h.symbol, module_px(h));
+        return hand_over(std::move(png), g.width, g.height, g.width);
     });
 }
 
 ORVANTIS_API OrvantisBuffer orvantis_render_pdf(const OrvantisHandle* handle, float module_pt) {
     return render_call(handle, [&](const OrvantisHandle& h) {
-        return module_sized(render_pdf(h.symbol, host_module_points(module_pt)), h);
+        return module_sized(render_pdf<OutputBlock>(h.symbol, host_module_points(module_pt)), h);
     });
 }
 
 ORVANTIS_API OrvantisBuffer orvantis_render_eps(const OrvantisHandle* handle, float module_pt) {
     return render_call(handle, [&](const OrvantisHandle& h) {
-        return module_sized(render_eps(h.symbol, host_module_points(module_pt)), h);
+        return module_sized(render_eps<OutputBlock>(h.symbol, host_module_points(module_pt)), h);
     });
 }
 
 ORVANTIS_API OrvantisBuffer orvantis_render_zpl(const OrvantisHandle* handle, uint32_t x, uint32_t y) {
     return render_call(handle, [&](const OrvantisHandle& h) {
-        return module_sized(render_zpl(h.symbol, module_px(h), x, y), h);
+        return module_sized(render_zpl<OutputBlock>(h.symbol, module_px(h), x, y), h);
     });
 }
 
 ORVANTIS_API OrvantisBuffer orvantis_render_escpos(const OrvantisHandle* handle) {
     return render_call(handle, [](const OrvantisHandle& h) {
-        return module_sized(render_escpos(h.symbol, module_px(h)), h);
+        return module_sized(render_escpos<OutputBlock>(h.symbol, module_px(h)), h);
     });
 }
 

@@ -15,15 +15,15 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(ORVANTIS_BUILDING_LIBRARY)
-#    define ORVANTIS_API __declspec(dllexport)
-#  else
-#    define ORVANTIS_API __declspec(dllimport)
-#  endif
-#elif defined(__GNUC__)
-#  define ORVANTIS_API __attribute__((visibility("default")))
+#if defined(ORVANTIS_BUILDING_LIBRARY)
+#define ORVANTIS_API __declspec(dllexport)
 #else
-#  define ORVANTIS_API
+#define ORVANTIS_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define ORVANTIS_API __attribute__((visibility("default")))
+#else
+#define ORVANTIS_API
 #endif
 
 #ifdef __cplusplus
@@ -57,9 +57,9 @@ typedef struct OrvantisHandle OrvantisHandle;
 
 /* Output of the render and listing calls; give it back to orvantis_free_buffer. */
 typedef struct OrvantisBuffer {
-    uint8_t* data;   /* NULL on failure */
-    size_t len;      /* bytes at data */
-    uint32_t width;  /* modules or pixels, as the call states */
+    uint8_t* data;  /* NULL on failure */
+    size_t len;     /* bytes at data */
+    uint32_t width; /* modules or pixels, as the call states */
     uint32_t height;
     uint32_t stride; /* bytes per row for raster outputs, else 0 */
     int32_t status;  /* 0 success, -1 null handle, -99 internal failure caught */

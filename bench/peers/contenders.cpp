@@ -45,7 +45,9 @@ template <class IsDark>
 std::string runs_svg(int width, int height, int quiet, IsDark is_dark) {
     std::string svg;
     svg.reserve(160 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" viewBox=\"0 0 ";
+    svg +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+        "viewBox=\"0 0 ";
     append_int(svg, width + 2 * quiet);
     svg += ' ';
     append_int(svg, height + 2 * quiet);
@@ -113,20 +115,20 @@ Contender orvantis_contender(const Workload& workload, Operation operation) {
 ZXing::BarcodeFormat zxing_format(ZxingFormat format) {
     using F = ZXing::BarcodeFormat;
     switch (format) {
-        case ZxingFormat::Ean13: return F::EAN13;
-        case ZxingFormat::Ean8: return F::EAN8;
-        case ZxingFormat::UpcA: return F::UPCA;
-        case ZxingFormat::UpcE: return F::UPCE;
-        case ZxingFormat::Code128: return F::Code128;
-        case ZxingFormat::Code39: return F::Code39;
-        case ZxingFormat::Code93: return F::Code93;
-        case ZxingFormat::Itf: return F::ITF;
-        case ZxingFormat::Codabar: return F::Codabar;
-        case ZxingFormat::Qr: return F::QRCode;
-        case ZxingFormat::DataMatrix: return F::DataMatrix;
-        case ZxingFormat::Pdf417: return F::PDF417;
-        case ZxingFormat::Aztec: return F::Aztec;
-        case ZxingFormat::None: break;
+    case ZxingFormat::Ean13: return F::EAN13;
+    case ZxingFormat::Ean8: return F::EAN8;
+    case ZxingFormat::UpcA: return F::UPCA;
+    case ZxingFormat::UpcE: return F::UPCE;
+    case ZxingFormat::Code128: return F::Code128;
+    case ZxingFormat::Code39: return F::Code39;
+    case ZxingFormat::Code93: return F::Code93;
+    case ZxingFormat::Itf: return F::ITF;
+    case ZxingFormat::Codabar: return F::Codabar;
+    case ZxingFormat::Qr: return F::QRCode;
+    case ZxingFormat::DataMatrix: return F::DataMatrix;
+    case ZxingFormat::Pdf417: return F::PDF417;
+    case ZxingFormat::Aztec: return F::Aztec;
+    case ZxingFormat::None: break;
     }
     return F::None;
 }
@@ -138,10 +140,8 @@ Contender zxing_contender(const Workload& workload, Operation operation) {
     if (workload.zxing_ecc >= 0) writer.setEccLevel(workload.zxing_ecc);
     const std::string payload = workload.payload;
     Contender c{"zxing-cpp", {}, {}};
-    if (operation == Operation::Encode)
-        c.run = [writer, payload] { return writer.encode(payload, 0, 0).width() > 0; };
-    else
-        c.run = [writer, payload] { return !ZXing::ToSVG(writer.encode(payload, 0, 0)).empty(); };
+    if (operation == Operation::Encode) c.run = [writer, payload] { return writer.encode(payload, 0, 0).width() > 0; };
+    else c.run = [writer, payload] { return !ZXing::ToSVG(writer.encode(payload, 0, 0)).empty(); };
     c.describe = [writer, payload] {
         const ZXing::BitMatrix matrix = writer.encode(payload, 0, 0);
         return dimensions(matrix.width(), matrix.height()) + " with margin";
@@ -172,7 +172,8 @@ Contender qrencode_contender(const Workload& workload, Operation operation) {
             QRcode* code = qrencode_symbol(payload, kind);
             if (code == nullptr) return false;
             const int w = code->width;
-            const std::string svg = runs_svg(w, w, quiet, [code, w](int x, int y) { return (code->data[y * w + x] & 1) != 0; });
+            const std::string svg =
+                runs_svg(w, w, quiet, [code, w](int x, int y) { return (code->data[y * w + x] & 1) != 0; });
             QRcode_free(code);
             return !svg.empty();
         };
@@ -197,8 +198,8 @@ DmtxEncode* dmtx_symbol(std::string& payload) {
     if (encode == nullptr) return nullptr;
     dmtxEncodeSetProp(encode, DmtxPropModuleSize, 1);
     dmtxEncodeSetProp(encode, DmtxPropMarginSize, 0);
-    if (dmtxEncodeDataMatrix(encode, static_cast<int>(payload.size()), reinterpret_cast<unsigned char*>(payload.data())) !=
-        DmtxPass)
+    if (dmtxEncodeDataMatrix(encode, static_cast<int>(payload.size()),
+                             reinterpret_cast<unsigned char*>(payload.data())) != DmtxPass)
         dmtxEncodeDestroy(&encode);
     return encode;
 }

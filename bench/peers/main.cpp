@@ -113,8 +113,9 @@ std::string cell(std::string_view text, int width, bool left = false) {
 }
 
 void print_head(const Settings& settings) {
-    std::printf("=== Orvantis against its peers: median us per operation of %d rounds, %s ms batches back to back ===\n",
-                settings.plan.rounds, fixed(settings.plan.batch_ms, 1).c_str());
+    std::printf(
+        "=== Orvantis against its peers: median us per operation of %d rounds, %s ms batches back to back ===\n",
+        settings.plan.rounds, fixed(settings.plan.batch_ms, 1).c_str());
     std::printf("%s\n", contender_versions().c_str());
     std::string line = cell("Workload", NAME_WIDTH, true) + " | " + cell("Operation", OPERATION_WIDTH, true) + " | " +
                        cell("orvantis", TIME_WIDTH);
@@ -126,7 +127,9 @@ void print_head(const Settings& settings) {
 // One row: the times in the table's column order, the ratio and the verdict.
 bool print_row(const Workload& workload, Operation operation, const std::vector<Contender>& contenders,
                const std::vector<double>& us) {
-    const double goal = operation == Operation::EncodeSvg ? SVG_GOAL : workload.linear ? LINEAR_ENCODE_GOAL : MATRIX_ENCODE_GOAL;
+    const double goal = operation == Operation::EncodeSvg ? SVG_GOAL
+                        : workload.linear                 ? LINEAR_ENCODE_GOAL
+                                                          : MATRIX_ENCODE_GOAL;
     std::string line = cell(workload.name, NAME_WIDTH, true) + " | " +
                        cell(operation == Operation::Encode ? "encode" : "encode + SVG", OPERATION_WIDTH, true) + " | " +
                        cell(fixed(us[0], 3), TIME_WIDTH);
@@ -153,7 +156,8 @@ void print_sizes(const std::vector<Workload>& selected) {
     std::printf("=== Symbols made by each contender ===\n");
     for (const Workload& workload : selected) {
         std::string line = workload.name + ":";
-        for (const Contender& c : make_contenders(workload, Operation::Encode)) line += "  " + c.name + " " + c.describe() + ";";
+        for (const Contender& c : make_contenders(workload, Operation::Encode))
+            line += "  " + c.name + " " + c.describe() + ";";
         std::printf("%s\n", line.c_str());
     }
     std::printf("\n");

@@ -11,16 +11,31 @@
 namespace orvantis::bench {
 
 // Which peers can make a workload's symbology, and with which settings.
-enum class ZxingFormat { None, Ean13, Ean8, UpcA, UpcE, Code128, Code39, Code93, Itf, Codabar, Qr, DataMatrix, Pdf417, Aztec };
+enum class ZxingFormat {
+    None,
+    Ean13,
+    Ean8,
+    UpcA,
+    UpcE,
+    Code128,
+    Code39,
+    Code93,
+    Itf,
+    Codabar,
+    Qr,
+    DataMatrix,
+    Pdf417,
+    Aztec
+};
 enum class QrencodePeer { None, QrLevelM, MicroQrM4LevelQ };
 
 struct Workload {
     std::string name;
-    bool linear;                  // 1-D codes have a lower encode goal than 2-D ones
-    std::uint32_t orvantis_id;    // symbology id of the C interface
-    std::string payload;          // the same bytes for every contender
+    bool linear;                // 1-D codes have a lower encode goal than 2-D ones
+    std::uint32_t orvantis_id;  // symbology id of the C interface
+    std::string payload;        // the same bytes for every contender
     ZxingFormat zxing;
-    int zxing_ecc;                // MultiFormatWriter's 0..8 scale; -1 keeps its default
+    int zxing_ecc;  // MultiFormatWriter's 0..8 scale; -1 keeps its default
     QrencodePeer qrencode;
     bool dmtx;
 };

@@ -31,7 +31,8 @@ std::uint64_t operations_per_batch(const Contender& contender, double batch_seco
     for (std::uint64_t n = 1;; n *= 2) {
         const double seconds = seconds_for(contender, n);
         if (seconds >= batch_seconds / 4)
-            return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(static_cast<double>(n) * batch_seconds / seconds));
+            return std::max<std::uint64_t>(
+                1, static_cast<std::uint64_t>(static_cast<double>(n) * batch_seconds / seconds));
     }
 }
 

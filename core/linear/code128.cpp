@@ -260,24 +260,13 @@ Result<std::string> prepare_dpd(std::string_view payload) {
     return kept;
 }
 
-// The human-readable form of one GS1 element: "(AI)value".
-void append_ai_and_value(std::string& text, std::string_view ai, std::string_view value) {
-    text += '(';
-    text += ai;
-    text += ')';
-    text += value;
-}
-
 Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) {
     switch (symbology) {
-    case Symbology::Code128:
-        return Code128Data{std::nullopt, std::string(payload), false};
+    case Symbology::Code128: return Code128Data{std::nullopt, std::string(payload), false};
     case Symbology::Gs1128: {
         Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
         if (!elements) return std::move(elements).error();
-        Code128Data d{join_gs1_elements(*elements, GS1_GROUP_SEPARATOR), {}, true};
-        for (const Gs1Element& e : *elements) append_ai_and_value(d.text, e.ai, e.value);
-        return d;
+        return Code128Data{join_gs1_elements(*elements, GS1_GROUP_SEPARATOR), gs1_human_text(*elements), true};
     }
     case Symbology::Ean14:
     case Symbology::Sscc18: {
@@ -287,7 +276,7 @@ Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) 
         if (!key) return std::move(key).error();
         const std::string_view ai = ean14 ? "01" : "00";
         Code128Data d{std::string(ai) + *key, {}, true};
-        append_ai_and_value(d.text, ai, *key);
+        append_gs1_human_text(d.text, ai, *key);
         return d;
     }
     case Symbology::UpuS10: {
@@ -305,8 +294,7 @@ Result<Code128Data> prepare_data(Symbology symbology, std::string_view payload) 
         if (!hibc) return std::move(hibc).error();
         return Code128Data{std::nullopt, std::move(*hibc), false};
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 
@@ -320,7 +308,8 @@ Result<Symbol> encode_code128_family(Symbology symbology, std::string_view paylo
     if (std::optional<EncodeError> refused = refuse_code128_data(data)) return std::move(*refused);
     // The codewords go straight into the row: no list of them is kept.
     ModuleRow row;
-    emit_code128_codewords(data, prepared->gs1_mode, [&](std::uint8_t codeword) { append_code128_character(row, codeword); });
+    emit_code128_codewords(data, prepared->gs1_mode,
+                           [&](std::uint8_t codeword) { append_code128_character(row, codeword); });
     row.append(CODE128_STOP_MODULES);
     return build_linear_symbol(symbology, row, std::move(prepared->text), options);
 }

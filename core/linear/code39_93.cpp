@@ -93,7 +93,8 @@ constexpr std::size_t CODE93_START_STOP = 47;
 // CODE39_VALUES from the character set, so the two cannot disagree.
 constexpr std::array<std::uint8_t, 59> make_code39_values() {
     std::array<std::uint8_t, 59> t{};
-    for (std::size_t v = 0; v < 43; ++v) t[static_cast<std::size_t>(CODE39_CHARSET[v] - 32)] = static_cast<std::uint8_t>(v);
+    for (std::size_t v = 0; v < 43; ++v)
+        t[static_cast<std::size_t>(CODE39_CHARSET[v] - 32)] = static_cast<std::uint8_t>(v);
     return t;
 }
 
@@ -261,7 +262,8 @@ Result<Symbol> encode_pzn(Symbology symbology, std::string_view payload, const E
     std::size_t sum = 0;
     for (std::size_t i = 0; i < m; ++i) sum += static_cast<std::size_t>(number[i] - '0') * (first_weight + i);
     const std::size_t r = sum % 11;
-    if (r == 10) return EncodeError::invalid_option("PZN Mod-11 remainder is 10 (invalid pharmaceutical number per IFA spec)");
+    if (r == 10)
+        return EncodeError::invalid_option("PZN Mod-11 remainder is 10 (invalid pharmaceutical number per IFA spec)");
     const char check = static_cast<char>('0' + r);
     if (number.size() == m) {
         number += check;

@@ -35,7 +35,7 @@ bool is_code39_char(unsigned char byte);
 
 struct Code39Modules {
     ModuleRow modules;
-    std::string text;                   // the data, plus the check character when asked for
+    std::string text;  // the data, plus the check character when asked for
 };
 
 // Start, data (and the Mod-43 check character when `with_check`), stop; one light module

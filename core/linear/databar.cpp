@@ -155,13 +155,13 @@ BitMatrix build_databar_stacked_grid(std::span<const std::uint8_t> modules, bool
     return grid;
 }
 
-Symbol build_databar_stacked_symbol(Symbology s, std::span<const std::uint8_t> modules, std::string human_readable,
-                                    const EncodeOptions& options) {
-    const SymbologyInfo& info = lookup_symbology_info(s);
+Symbol build_databar_stacked_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
+                                    std::string human_readable, const EncodeOptions& options) {
+    const SymbologyInfo& info = lookup_symbology_info(symbology);
     Symbol symbol;
-    symbol.symbology = s;
+    symbol.symbology = symbology;
     symbol.kind = SymbologyKind::Stacked;
-    symbol.modules = build_databar_stacked_grid(modules, s == Symbology::DatabarStackedOmni);
+    symbol.modules = build_databar_stacked_grid(modules, symbology == Symbology::DatabarStackedOmni);
     symbol.quiet_zone = options.quiet_zone.value_or(1);
     symbol.human_readable = std::move(human_readable);
     symbol.version_label = info.name;
@@ -262,9 +262,9 @@ DatabarWidths compute_databar_widths(std::int32_t value, int modules, int elemen
 std::array<std::uint8_t, 8> compute_databar_char_widths(std::int32_t value, bool outside) {
     if (value < 0 || value > (outside ? 2840 : 1596)) internal_failure("GS1 DataBar character value out of range");
     const auto u = static_cast<std::uint32_t>(value);
-    const DatabarGroup& g = find_group<DatabarGroup>(
-        outside ? std::span<const DatabarGroup>(DATABAR_OUTSIDE_GROUPS) : std::span<const DatabarGroup>(DATABAR_INSIDE_GROUPS),
-        u);
+    const DatabarGroup& g = find_group<DatabarGroup>(outside ? std::span<const DatabarGroup>(DATABAR_OUTSIDE_GROUPS)
+                                                             : std::span<const DatabarGroup>(DATABAR_INSIDE_GROUPS),
+                                                     u);
     const auto quotient = static_cast<std::int32_t>((u - g.start) / g.combinations);
     const auto remainder = static_cast<std::int32_t>((u - g.start) % g.combinations);
     const int even_modules = (outside ? 16 : 15) - g.odd_modules;
@@ -302,18 +302,18 @@ std::array<std::uint8_t, 14> compute_databar_limited_char_widths(std::int32_t va
     return widths;
 }
 
-Result<Symbol> encode_databar_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
-    switch (s) {
+Result<Symbol> encode_databar_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
+    switch (symbology) {
     case Symbology::DatabarOmni:
     case Symbology::DatabarTrunc:
     case Symbology::DatabarStacked:
     case Symbology::DatabarStackedOmni: {
-        Result<DatabarGtin> gtin = parse_databar_gtin(payload, lookup_symbology_info(s).name);
+        Result<DatabarGtin> gtin = parse_databar_gtin(payload, lookup_symbology_info(symbology).name);
         if (!gtin) return std::move(gtin).error();
         const std::vector<std::uint8_t> modules = build_databar_omni_modules(gtin->value);
-        if (s == Symbology::DatabarOmni || s == Symbology::DatabarTrunc)
-            return build_linear_symbol(s, modules, std::move(gtin->human_readable), options);
-        return build_databar_stacked_symbol(s, modules, std::move(gtin->human_readable), options);
+        if (symbology == Symbology::DatabarOmni || symbology == Symbology::DatabarTrunc)
+            return build_linear_symbol(symbology, modules, std::move(gtin->human_readable), options);
+        return build_databar_stacked_symbol(symbology, modules, std::move(gtin->human_readable), options);
     }
     case Symbology::DatabarLtd: {
         Result<DatabarGtin> gtin = parse_databar_gtin(payload, "GS1 DataBar Limited");
@@ -321,10 +321,9 @@ Result<Symbol> encode_databar_family(Symbology s, std::string_view payload, cons
         if (gtin->value >= DATABAR_LIMITED_MAX_VALUE)
             return EncodeError::invalid_option("GS1 DataBar Limited indicator digit must be 0 or 1");
         const std::vector<std::uint8_t> modules = build_databar_limited_modules(gtin->value);
-        return build_linear_symbol(s, modules, std::move(gtin->human_readable), options);
+        return build_linear_symbol(symbology, modules, std::move(gtin->human_readable), options);
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(s));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -56,25 +56,25 @@ const char* ean_expected_lengths(std::size_t n) {
     }
 }
 
-Result<Symbol> build_ean13(Symbology s, std::string&& d, const EncodeOptions& options) {
+Result<Symbol> build_ean13(Symbology symbology, std::string&& d, const EncodeOptions& options) {
     Piece left{NORMAL_GUARD}, right;
     const std::uint8_t parity = EAN13_PARITY[d[0] - '0'];
     for (int i = 1; i <= 6; ++i) left.put_left(d[i], (parity >> (6 - i)) & 1u);
     left.put(CENTRE_GUARD);
     for (int i = 7; i <= 12; ++i) right.put_right(d[i]);
     right.put(NORMAL_GUARD);
-    return build_linear_symbol(s, row_of(left, right), std::move(d), options);
+    return build_linear_symbol(symbology, row_of(left, right), std::move(d), options);
 }
 
 // EAN-8 and UPC-A: the left half from set A, the right half from set C.
-Result<Symbol> build_two_halves(Symbology s, std::string&& d, const EncodeOptions& options) {
+Result<Symbol> build_two_halves(Symbology symbology, std::string&& d, const EncodeOptions& options) {
     const std::size_t half = d.size() / 2;
     Piece left{NORMAL_GUARD}, right;
     for (std::size_t i = 0; i < half; ++i) left.put_left(d[i], false);
     left.put(CENTRE_GUARD);
     for (std::size_t i = half; i < d.size(); ++i) right.put_right(d[i]);
     right.put(NORMAL_GUARD);
-    return build_linear_symbol(s, row_of(left, right), std::move(d), options);
+    return build_linear_symbol(symbology, row_of(left, right), std::move(d), options);
 }
 
 Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& options) {
@@ -105,36 +105,31 @@ Result<Symbol> encode_upce(std::string_view payload, const EncodeOptions& option
 
 // The add-ons: start, then the digits from set A or B by `parity` (first digit on
 // the highest bit), a separator between every two.
-Result<Symbol> build_addon(Symbology s, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
+Result<Symbol> build_addon(Symbology symbology, std::string digits, std::uint8_t parity, const EncodeOptions& options) {
     const std::size_t n = digits.size();
     Piece symbol{ADDON_START};
     for (std::size_t i = 0; i < n; ++i) {
         if (i != 0) symbol.put(ADDON_SEPARATOR);
         symbol.put_left(digits[i], (parity >> (n - 1 - i)) & 1u);
     }
-    return build_linear_symbol(s, row_of(symbol), std::move(digits), options);
+    return build_linear_symbol(symbology, row_of(symbol), std::move(digits), options);
 }
 
 }  // namespace
 
 Result<std::string> append_or_verify_ean_check(const char* symbology, std::string_view payload, std::size_t n) {
-    // One pass over the payload: every digit is counted, the first n + 1 are kept (all
-    // a valid payload has), and the first n are summed for the Mod-10 check digit with
-    // the weights 3 and 1 alternating from the n-th digit, which weighs 3.
+    // One pass over the payload: every digit is counted and the first n + 1 are kept
+    // (all a valid payload has); the check digit is GS1's Mod-10 of the first n.
     std::array<char, 13> digits{};
     if (n + 1 > digits.size()) internal_failure("EAN check requested for an unknown data length");
     std::size_t k = 0;
-    unsigned sum = 0;
-    unsigned weight = n % 2 == 1 ? 3 : 1;  // of the first digit
     for (char c : payload) {
         if (!is_ascii_digit(c)) continue;
-        if (k < n) sum += static_cast<unsigned>(c - '0') * weight;
-        weight = 4 - weight;
         if (k <= n) digits[k] = c;
         ++k;
     }
     if (k != n && k != n + 1) return EncodeError::invalid_length(symbology, ean_expected_lengths(n), k);
-    const char expected = static_cast<char>('0' + (10 - sum % 10) % 10);
+    const char expected = *compute_gs1_check_digit(std::string_view(digits.data(), n));
     if (k == n) {
         digits[n] = expected;
     } else if (digits[n] != expected) {
@@ -148,7 +143,9 @@ std::string expand_upce_to_upca(char ns, std::string_view d) {
     a.reserve(11);
     a += ns;
     switch (d[5]) {
-    case '0': case '1': case '2':  // manufacturer d1 d2 d6 00, product 00 d3 d4 d5
+    case '0':
+    case '1':
+    case '2':  // manufacturer d1 d2 d6 00, product 00 d3 d4 d5
         a.append(d.substr(0, 2)).append(1, d[5]).append("0000").append(d.substr(2, 3));
         break;
     case '3':  // manufacturer d1 d2 d3 00, product 000 d4 d5
@@ -164,43 +161,41 @@ std::string expand_upce_to_upca(char ns, std::string_view d) {
     return a;
 }
 
-Result<Symbol> encode_ean_upc_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+Result<Symbol> encode_ean_upc_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
-    switch (s) {
+    switch (symbology) {
     case Symbology::Ean13:
     case Symbology::Isbn13: {
-        const bool isbn = s == Symbology::Isbn13;
+        const bool isbn = symbology == Symbology::Isbn13;
         Result<std::string> d = append_or_verify_ean_check(isbn ? "ISBN-13" : "EAN-13", payload, 12);
         if (!d) return std::move(d).error();
         // Bookland: only the GS1 prefixes 978 and 979 carry an ISBN.
         if (isbn && !d->starts_with("978") && !d->starts_with("979"))
             return EncodeError::invalid_option("ISBN-13 must start with 978 or 979");
-        return build_ean13(s, std::move(*d), options);
+        return build_ean13(symbology, std::move(*d), options);
     }
     case Symbology::Ean8:
     case Symbology::Upca: {
-        const bool ean8 = s == Symbology::Ean8;
+        const bool ean8 = symbology == Symbology::Ean8;
         Result<std::string> d = append_or_verify_ean_check(ean8 ? "EAN-8" : "UPC-A", payload, ean8 ? 7 : 11);
         if (!d) return std::move(d).error();
-        return build_two_halves(s, std::move(*d), options);
+        return build_two_halves(symbology, std::move(*d), options);
     }
-    case Symbology::Upce:
-        return encode_upce(payload, options);
+    case Symbology::Upce: return encode_upce(payload, options);
     case Symbology::Ean2: {
         std::string d = keep_ascii_digits(payload);
         if (d.size() != 2) return EncodeError::invalid_length("EAN-2", "2 digits", d.size());
         const int value = (d[0] - '0') * 10 + (d[1] - '0');
-        return build_addon(s, std::move(d), static_cast<std::uint8_t>(value % 4), options);
+        return build_addon(symbology, std::move(d), static_cast<std::uint8_t>(value % 4), options);
     }
     case Symbology::Ean5: {
         std::string d = keep_ascii_digits(payload);
         if (d.size() != 5) return EncodeError::invalid_length("EAN-5", "5 digits", d.size());
         auto v = [&](int i) { return d[i] - '0'; };
         const int check = (3 * (v(0) + v(2) + v(4)) + 9 * (v(1) + v(3))) % 10;
-        return build_addon(s, std::move(d), EAN5_PARITY[check], options);
+        return build_addon(symbology, std::move(d), EAN5_PARITY[check], options);
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(s));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -20,10 +20,10 @@ bool is_2of5_separator(char32_t ch) { return ch == ' ' || ch == '-' || ch == '.'
 
 // ITF-14 (13 + GS1 check), Leitcode (13 + DP check) and Identcode (11 + DP check):
 // a body gets its check digit, a body and one more digit is verified.
-Result<std::string> complete_checked_body(Symbology s, std::string digits) {
-    const bool itf14 = s == Symbology::Itf14;
-    const std::size_t body = s == Symbology::DpIdentcode ? 11 : 13;
-    const char* name = itf14 ? "ITF-14" : lookup_symbology_info(s).name;
+Result<std::string> complete_checked_body(Symbology symbology, std::string digits) {
+    const bool itf14 = symbology == Symbology::Itf14;
+    const std::size_t body = symbology == Symbology::DpIdentcode ? 11 : 13;
+    const char* name = itf14 ? "ITF-14" : lookup_symbology_info(symbology).name;
     const std::size_t c = digits.size();
     if (c != body && c != body + 1)
         return EncodeError::invalid_length(name, body == 11 ? "11 or 12 digits" : "13 or 14 digits", c);
@@ -101,7 +101,7 @@ char compute_dp_check_digit(std::string_view digits) {
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+Result<Symbol> encode_itf_2of5_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     std::string digits = keep_ascii_digits(payload);
     if (digits.empty()) return EncodeError::empty_input();
     // Every accepted character is one ASCII byte, so up to the first refused one the
@@ -109,11 +109,11 @@ Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, con
     for (std::size_t pos = 0; pos < payload.size(); ++pos) {
         if (is_ascii_digit(payload[pos]) || is_2of5_separator(static_cast<unsigned char>(payload[pos]))) continue;
         const std::size_t index = pos;
-        return EncodeError::invalid_character(lookup_symbology_info(s).name, next_utf8(payload, pos), index);
+        return EncodeError::invalid_character(lookup_symbology_info(symbology).name, next_utf8(payload, pos), index);
     }
 
     ModuleRow modules;
-    switch (s) {
+    switch (symbology) {
     case Symbology::Itf:
         if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
         modules = build_itf_modules(digits);
@@ -121,7 +121,7 @@ Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, con
     case Symbology::Itf14:
     case Symbology::DpLeitcode:
     case Symbology::DpIdentcode: {
-        Result<std::string> full = complete_checked_body(s, std::move(digits));
+        Result<std::string> full = complete_checked_body(symbology, std::move(digits));
         if (!full) return std::move(full).error();
         digits = std::move(*full);
         modules = build_itf_modules(digits);
@@ -130,19 +130,16 @@ Result<Symbol> encode_itf_2of5_family(Symbology s, std::string_view payload, con
     case Symbology::C25Industrial:
         modules = build_c25_modules(digits, C25_INDUSTRIAL_START, C25_INDUSTRIAL_STOP, C25Style::BarsOnly);
         break;
-    case Symbology::C25Iata:
-        modules = build_c25_modules(digits, C25_IATA_START, ITF_STOP, C25Style::BarsOnly);
-        break;
+    case Symbology::C25Iata: modules = build_c25_modules(digits, C25_IATA_START, ITF_STOP, C25Style::BarsOnly); break;
     case Symbology::C25Matrix:
         modules = build_c25_modules(digits, C25_MATRIX_START, C25_MATRIX_STOP, C25Style::BarsAndSpaces);
         break;
     case Symbology::C25Datalogic:
         modules = build_c25_modules(digits, C25_DATALOGIC_START, ITF_STOP, C25Style::BarsAndSpaces);
         break;
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(s));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
-    return build_linear_symbol(s, modules, std::move(digits), options);
+    return build_linear_symbol(symbology, modules, std::move(digits), options);
 }
 
 }  // namespace orvantis

@@ -36,8 +36,8 @@ inline constexpr std::array<std::uint8_t, 4> C25_DATALOGIC_START = {1, 1, 1, 1};
 
 // How a plain 2 of 5 code draws a digit's five widths.
 enum class C25Style : std::uint8_t {
-    BarsOnly = 0,        // five bars, each followed by a one-module space (Industrial, IATA)
-    BarsAndSpaces = 1,   // bar, space, bar, space, bar, then a one-module space (Matrix, Data Logic)
+    BarsOnly = 0,       // five bars, each followed by a one-module space (Industrial, IATA)
+    BarsAndSpaces = 1,  // bar, space, bar, space, bar, then a one-module space (Matrix, Data Logic)
 };
 
 // The modules of an even number of ASCII digits: 9n + 9 of them.

@@ -126,10 +126,10 @@ Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& opt
     return build_linear_symbol(Symbology::Plessey, row, std::move(text), options);
 }
 
-Result<Symbol> encode_telepen(Symbology s, std::string_view payload, const EncodeOptions& options) {
-    Result<TelepenModules> built = build_telepen_modules(payload, s == Symbology::TelepenNum);
+Result<Symbol> encode_telepen(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
+    Result<TelepenModules> built = build_telepen_modules(payload, symbology == Symbology::TelepenNum);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(s, built->modules, std::move(built->text), options);
+    return build_linear_symbol(symbology, built->modules, std::move(built->text), options);
 }
 
 // Laetus Pharmacode One-Track: the number read as bars, narrow for an odd step and wide
@@ -160,7 +160,8 @@ Result<Symbol> encode_pharmacode(std::string_view payload, const EncodeOptions& 
 Result<Symbol> encode_pharmacode_two_track(std::string_view payload, const EncodeOptions& options) {
     const std::optional<std::uint32_t> number = read_pharmacode_number(trim_white_space(payload));
     if (!number) return EncodeError::invalid_option("Pharmacode Two-Track requires integer 4..=64570080");
-    if (*number < 4 || *number > 64570080) return EncodeError::invalid_option("Pharmacode Two-Track range is 4..=64570080");
+    if (*number < 4 || *number > 64570080)
+        return EncodeError::invalid_option("Pharmacode Two-Track range is 4..=64570080");
 
     enum Bar : std::uint8_t { Full, Lower, Upper };
     std::array<Bar, 16> bars{};  // 64570080 = 3 + 3^2 + ... + 3^16, sixteen full bars
@@ -202,7 +203,8 @@ Result<Symbol> encode_pharmacode_two_track(std::string_view payload, const Encod
 // last digit first, then the check digit.
 Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& options) {
     const std::string digits = keep_ascii_digits(payload);
-    if (digits.empty() || digits.size() > 6) return EncodeError::invalid_length("Korea Post", "1..=6 digits", digits.size());
+    if (digits.empty() || digits.size() > 6)
+        return EncodeError::invalid_length("Korea Post", "1..=6 digits", digits.size());
     std::string text(6 - digits.size(), '0');
     text += digits;
     unsigned sum = 0;
@@ -220,7 +222,8 @@ Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& 
 // Flattermarken: nine modules per digit, the digit d marking module d - 1; 0 marks none.
 Result<Symbol> encode_flattermarken(std::string_view payload, const EncodeOptions& options) {
     for (std::size_t i = 0; i < payload.size(); ++i)
-        if (!is_ascii_digit(payload[i])) return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
+        if (!is_ascii_digit(payload[i]))
+            return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
     ModuleRow row;
     for (char digit : payload) row.append_bits(digit == '0' ? 0 : std::uint64_t{1} << (digit - '1'), 9);
     return build_linear_symbol(Symbology::Flattermarken, row, std::string(payload), options);
@@ -257,20 +260,20 @@ std::optional<std::uint32_t> read_pharmacode_number(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-Result<Symbol> encode_legacy_1d_family(Symbology s, std::string_view payload, const EncodeOptions& options) {
+Result<Symbol> encode_legacy_1d_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
-    switch (s) {
+    switch (symbology) {
     case Symbology::Codabar: return encode_codabar(payload, options);
     case Symbology::Code11: return encode_code11(payload, options);
     case Symbology::Msi: return encode_msi(payload, options);
     case Symbology::Plessey: return encode_plessey(payload, options);
     case Symbology::Telepen:
-    case Symbology::TelepenNum: return encode_telepen(s, payload, options);
+    case Symbology::TelepenNum: return encode_telepen(symbology, payload, options);
     case Symbology::Pharmacode: return encode_pharmacode(payload, options);
     case Symbology::Pharmacode2t: return encode_pharmacode_two_track(payload, options);
     case Symbology::KoreaPost: return encode_korea_post(payload, options);
     case Symbology::Flattermarken: return encode_flattermarken(payload, options);
-    default: return EncodeError::unsupported_symbology(symbology_id(s));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

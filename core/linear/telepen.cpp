@@ -75,8 +75,10 @@ void append_character(ModuleRow& row, std::uint8_t value) { row.append_bits(TELE
 Result<TelepenModules> build_telepen_modules(std::string_view payload, bool numeric) {
     if (numeric) {
         bool digits_only = payload.size() % 2 == 0;
-        for (std::size_t i = 0; digits_only && i < payload.size(); ++i) digits_only = payload[i] >= '0' && payload[i] <= '9';
-        if (!digits_only) return EncodeError::invalid_length("Telepen Numeric", "even number of digits", payload.size());
+        for (std::size_t i = 0; digits_only && i < payload.size(); ++i)
+            digits_only = payload[i] >= '0' && payload[i] <= '9';
+        if (!digits_only)
+            return EncodeError::invalid_length("Telepen Numeric", "even number of digits", payload.size());
     } else {
         for (std::size_t i = 0; i < payload.size(); ++i)
             if (static_cast<unsigned char>(payload[i]) >= 128)

@@ -15,7 +15,7 @@ inline constexpr std::uint8_t TELEPEN_STOP = 'z';
 
 struct TelepenModules {
     ModuleRow modules;
-    std::string text;                   // the payload, unchanged
+    std::string text;  // the payload, unchanged
 };
 
 // Start, data values, the modulo-127 check character and stop, 16 modules each, less

@@ -1,80 +1,228 @@
-// Galois-field arithmetic and the Reed-Solomon encoders shared by the 2-D,
-// stacked and postal codes. Check symbols come back highest degree first.
+// The Reed-Solomon encoders shared by the 2-D, stacked and postal codes. Check symbols come
+// back highest degree first. Nothing here keeps state between calls: the tables of the codes
+// whose check counts are fixed are built by the compiler, the others within the call.
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "core/error.h"
+#include "core/math/galois_field.h"
 
 namespace orvantis {
 
-// exp/log tables of GF(2^m), built at run time for m (1..16) and a primitive polynomial.
-struct GaloisField {
-    std::vector<std::uint16_t> exp;  // 2*size entries: exp[i] = alpha^(i mod (size-1)); last two 0
-    std::vector<std::uint16_t> log;  // size entries; log[0] = 0
-    std::uint32_t size = 0;          // 2^m
-
-    std::uint16_t mul(std::uint16_t a, std::uint16_t b) const {
-        return (a == 0 || b == 0) ? 0 : exp[log[a] + log[b]];
-    }
-};
-
-GaloisField build_galois_field(unsigned m, std::uint32_t poly);
-// The field of build_galois_field(m, poly), built on first use and kept for the program's life,
-// so that encoders need not rebuild its tables for every symbol. Safe from any thread.
-const GaloisField& galois_field(unsigned m, std::uint32_t poly);
-
-// Constant GF(256) tables: exp has 512 entries (exp[i] = alpha^(i mod 255)), log 256.
-struct Gf256Tables {
-    std::array<std::uint8_t, 512> exp;
-    std::array<std::uint8_t, 256> log;
-
-    std::uint8_t mul(std::uint8_t a, std::uint8_t b) const {
-        return (a == 0 || b == 0) ? 0 : exp[log[a] + log[b]];
-    }
-};
-
-extern const Gf256Tables GF256_11D;  // x^8+x^4+x^3+x^2+1: QR family
-extern const Gf256Tables GF256_12D;  // x^8+x^5+x^3+x^2+1: Data Matrix
-
-// Data words must lie in the field. The divisor for each (field, n, first root) is built on
-// first use and kept (within a memory budget), so repeated calls only divide.
-std::vector<std::uint16_t> rs_encode_gf2m(const GaloisField& field, std::span<const std::uint16_t> data,
-                                          std::size_t n, unsigned first_root);
+// Data words must lie in the field.
+std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
+                                          std::size_t check_count, unsigned first_root);
 std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t n, unsigned first_root);
-// The check bytes of rs_encode_gf256, byte for byte, by the shift-register form of the
-// division: each data byte shifts the register one byte and adds f * g(x) for the feedback f.
-// With the 256 rows f * g(x) precomputed, 8 check bytes to a word, a step is a few word
-// operations instead of n field products. Built once per (tables, n, first root) by
-// gf256_block_encoder and then only read, so one encoder serves every thread.
-class Gf256BlockEncoder {
+                                          std::size_t check_count, unsigned first_root);
+// Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
+                                                 std::uint32_t p, std::uint32_t base);
+// The same with the generator given (as prime_field_generator makes it); the check count is
+// generator.size() - 1.
+std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
+                                                 std::span<const std::uint16_t> generator, std::uint32_t p);
+
+// The generator over the integers modulo p for c = check_count checks,
+// g(x) = (x - base^1)(x - base^2)...(x - base^c), g[j] the coefficient of x^(c-j) (g[0] = 1),
+// into g[0..c]; p * p and base * p below 2^32.
+// `reduce` takes any value below p * p to its remainder modulo p.
+template <typename Coefficient, typename Reduce>
+constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, Coefficient* g,
+                                     const Reduce& reduce) {
+    g[0] = 1;
+    for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
+    std::uint32_t root = base;
+    for (std::size_t i = 1; i <= check_count; ++i) {
+        const std::uint32_t c = root % p;
+        for (std::size_t j = i; j >= 1; --j) {
+            const std::uint32_t v = p + g[j] - reduce(c * g[j - 1]);
+            g[j] = static_cast<Coefficient>(v >= p ? v - p : v);
+        }
+        root = base * c;
+    }
+}
+
+// The prime-field generators of a code whose check counts are fixed, one per count in N,
+// built by the compiler.
+template <std::size_t... N>
+class PrimeFieldGenerators {
+public:
+    consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
+        std::size_t at = 0;
+        for (const std::size_t check_count : CHECKS) {
+            prime_field_generator(check_count, p, base, coefficients_.data() + at,
+                                  [p](std::uint32_t x) { return x % p; });
+            at += check_count + 1;
+        }
+    }
+
+    static constexpr bool contains(std::size_t check_count) {
+        for (const std::size_t c : CHECKS)
+            if (c == check_count) return true;
+        return false;
+    }
+
+    // g[0..check_count]; fails as an internal error for a count the code does not use.
+    std::span<const std::uint16_t> operator[](std::size_t check_count) const {
+        std::size_t at = 0;
+        for (const std::size_t c : CHECKS) {
+            if (c == check_count) return std::span(coefficients_).subspan(at, check_count + 1);
+            at += c + 1;
+        }
+        internal_failure("Reed-Solomon check count without a generator");
+    }
+
+private:
+    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
+    std::array<std::uint16_t, (N + ... + 0) + sizeof...(N)> coefficients_{};
+};
+
+// The generator for c = check_count checks, g(x) = (x - alpha^r)(x - alpha^(r+1))...(x - alpha^(r+c-1))
+// with r = first_root, g[j] the coefficient of x^(c-j) (g[0] = 1), into g[0..c]. Below c = 2^m - 1
+// the roots are distinct powers and the q-binomial theorem gives each coefficient from the one before,
+//     g[j] = g[j-1] * alpha^(r+j-1) * (1 + alpha^(c-j+1)) / (1 + alpha^j),
+// so the polynomial costs c steps instead of c^2 / 2 products; longer ones are multiplied out.
+template <typename Field>
+constexpr void rs_generator(const Field& field, std::size_t check_count, unsigned first_root, std::uint16_t* g) {
+    const std::uint32_t order = field.size - 1;
+    const std::uint32_t first = first_root % order;
+    g[0] = 1;
+    if (check_count < order) {
+        std::uint32_t root = first;  // log of alpha^(r+j-1)
+        std::uint32_t coefficient = 0;
+        for (std::size_t j = 1; j <= check_count; ++j) {
+            const std::uint32_t rise = field.log[1u ^ field.exp[check_count - j + 1]];
+            const std::uint32_t fall = field.log[1u ^ field.exp[j]];
+            coefficient += root + rise + (order - fall);  // below 4 * order
+            while (coefficient >= order) coefficient -= order;
+            g[j] = field.exp[coefficient];
+            if (++root == order) root = 0;
+        }
+        return;
+    }
+    for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
+    for (std::size_t i = 0; i < check_count; ++i) {
+        const std::uint32_t root_log = static_cast<std::uint32_t>((first + i) % order);
+        for (std::size_t j = i + 1; j >= 1; --j)
+            if (g[j - 1] != 0) g[j] = static_cast<std::uint16_t>(g[j] ^ field.exp[field.log[g[j - 1]] + root_log]);
+    }
+}
+
+// One block's check symbols over a field of at most 256 elements, at most MAX_CHECKS of them, by
+// the shift-register form of the division: the register holds the checks, 8 to a 64-bit word;
+// each data symbol shifts it one place and adds f * g(x) for the feedback f. The products are
+// linear in f, so f * g(x) is the XOR of two table rows, one for each 4-bit half of f: a step
+// is a few word operations instead of one field product per check. The rows belong to the caller
+// (RsBlockEncoders for fixed check counts, a buffer of the call otherwise).
+class RsBlockEncoder {
 public:
     static constexpr std::size_t MAX_CHECKS = 72;  // nine words; Data Matrix needs 68
+    static constexpr std::size_t ROWS = 32;        // 16 values of each half of f
 
-    Gf256BlockEncoder(const Gf256Tables& tables, std::size_t n, unsigned first_root);
+    static constexpr std::size_t words_for(std::size_t check_count) { return (check_count + 7) / 8; }
 
-    std::size_t check_count() const { return n_; }
-    // Checks of the `count` data bytes data[0], data[data_step], ...: check j (highest
+    // `rows`: ROWS * words_for(check_count) words, as build_rs_block_rows writes them.
+    constexpr RsBlockEncoder(std::size_t check_count, const std::uint64_t* rows)
+        : check_count_(check_count), rows_(rows) {}
+
+    std::size_t check_count() const { return check_count_; }
+    // Checks of the `count` data symbols data[0], data[data_step], ...: check j (highest
     // degree first) goes to out[j * out_step]. Blocks interleaved in place need no copies.
     void encode(const std::uint8_t* data, std::size_t count, std::size_t data_step, std::uint8_t* out,
                 std::size_t out_step) const;
-    // Contiguous data; `out` holds check_count() bytes.
-    void encode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) const;
+    void encode(const std::uint16_t* data, std::size_t count, std::size_t data_step, std::uint16_t* out,
+                std::size_t out_step) const;
 
 private:
-    std::size_t n_;
-    std::size_t words_;                // register words: ceil(n / 8)
-    std::vector<std::uint64_t> rows_;  // 256 rows of words_ words; check j in byte j % 8 of word j / 8
+    std::size_t check_count_;
+    const std::uint64_t* rows_;
 };
 
-// The encoder of (tables, n, first_root), built on first use and kept for the program's life.
-// n is at most Gf256BlockEncoder::MAX_CHECKS.
-const Gf256BlockEncoder& gf256_block_encoder(const Gf256Tables& tables, std::size_t n, unsigned first_root);
+// The rows of RsBlockEncoder for (field, check count, first root): row v of half h holds (v << 4h) * g(x)
+// without its leading term, check j in byte j % 8 of word j / 8. Built a word at a time in
+// registers: the word of the row of 1 is g(x)'s; each further single bit's is the one before
+// times alpha, eight bytes at once (shift each byte left, and where the field's top bit falls
+// out, add alpha^m, the polynomial below x^m), empty for the bits a small field lacks; the
+// other rows follow by linearity, 2^b + v being the row of 2^b plus that of v.
+template <typename Field>
+constexpr void build_rs_block_rows(const Field& field, std::size_t check_count, unsigned first_root,
+                                   std::uint64_t* rows) {
+    if (field.size < 2 || field.size > 256 || check_count > RsBlockEncoder::MAX_CHECKS)
+        internal_failure("Reed-Solomon block encoder field or check count out of range");
+    std::array<std::uint16_t, RsBlockEncoder::MAX_CHECKS + 1> g{};
+    rs_generator(field, check_count, first_root, g.data());
+    constexpr std::uint64_t EACH_BYTE = 0x0101010101010101u;
+    const unsigned m = static_cast<unsigned>(std::countr_zero(field.size));
+    const std::uint64_t below_top = EACH_BYTE * ((1u << (m - 1)) - 1);
+    const std::uint64_t reduction = field.exp[m];
+    const std::size_t words = RsBlockEncoder::words_for(check_count);
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t single[8] = {};
+        for (std::size_t j = 8 * w; j < check_count && j < 8 * w + 8; ++j)
+            single[0] |= std::uint64_t{g[j + 1]} << (8 * (j % 8));
+        for (unsigned bit = 1; bit < m && bit < 8; ++bit) {
+            const std::uint64_t x = single[bit - 1];
+            single[bit] = ((x & below_top) << 1) ^ (((x >> (m - 1)) & EACH_BYTE) * reduction);
+        }
+        for (unsigned half = 0; half < 2; ++half) {
+            std::uint64_t row[16] = {};
+            for (unsigned b = 0; b < 4; ++b) {
+                const unsigned top = 1u << b;
+                row[top] = single[4 * half + b];
+                for (unsigned v = 1; v < top; ++v) row[top + v] = row[top] ^ row[v];
+            }
+            for (unsigned v = 0; v < 16; ++v) rows[words * (16 * half + v) + w] = row[v];
+        }
+    }
+}
 
-// Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t n,
-                                                 std::uint32_t p, std::uint32_t base);
+// The block encoders of a code whose check counts are fixed, one per count in N, built by
+// the compiler: constant data, shared by every thread without a lock.
+template <std::size_t... N>
+class RsBlockEncoders {
+public:
+    template <typename Field>
+    consteval RsBlockEncoders(const Field& field, unsigned first_root) {
+        std::size_t at = 0;
+        for (const std::size_t check_count : CHECKS) {
+            build_rs_block_rows(field, check_count, first_root, rows_.data() + at);
+            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(check_count);
+        }
+    }
+
+    static constexpr bool contains(std::size_t check_count) {
+        for (const std::size_t c : CHECKS)
+            if (c == check_count) return true;
+        return false;
+    }
+
+    // Fails as an internal error for a count the code does not use.
+    RsBlockEncoder operator[](std::size_t check_count) const {
+        std::size_t at = 0;
+        for (const std::size_t c : CHECKS) {
+            if (c == check_count) return RsBlockEncoder(check_count, rows_.data() + at);
+            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(c);
+        }
+        internal_failure("Reed-Solomon check count without a table");
+    }
+
+private:
+    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
+    std::array<std::uint64_t, RsBlockEncoder::ROWS*(RsBlockEncoder::words_for(N) + ... + 0)> rows_{};
+};
+
+template <std::size_t... I>
+RsBlockEncoders<(I + 1)...> rs_block_encoders_from_one(std::index_sequence<I...>);
+
+// The block encoders of every check count from 1 to N.
+template <std::size_t N>
+using RsBlockEncodersUpTo = decltype(rs_block_encoders_from_one(std::make_index_sequence<N>()));
 
 }  // namespace orvantis

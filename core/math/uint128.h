@@ -13,7 +13,8 @@ namespace orvantis {
 class Uint128 {
 public:
     constexpr Uint128() = default;
-    constexpr Uint128(std::uint64_t v) : limbs_{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32), 0, 0} {}
+    constexpr Uint128(std::uint64_t v)
+        : limbs_{static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32), 0, 0} {}
 
     // this * m + a
     constexpr Uint128 mul_add(std::uint32_t m, std::uint32_t a) const {

@@ -3,9 +3,9 @@
 // choice -> Reed-Solomon -> spiral placement, reference grid, bullseye, mode message.
 #include "core/matrix/aztec.h"
 
+#include <optional>
 #include <string>
 #include <utility>
-#include <optional>
 
 #include "core/families.h"
 #include "core/math/reed_solomon.h"
@@ -23,27 +23,29 @@ constexpr std::uint32_t UPPER_BINARY_SHIFT = 31;
 
 bool is_upper_mode_byte(unsigned char b) { return b == ' ' || (b >= 'A' && b <= 'Z'); }
 
-// The Galois field of each word size (ISO/IEC 24778, 7.2.3).
-const GaloisField& data_field(unsigned word_size) {
+// The Galois field of each word size (ISO/IEC 24778, 7.2.3), as constant tables.
+GaloisFieldRef data_field(unsigned word_size) {
     switch (word_size) {
-        case 6: return galois_field(6, 0x43);
-        case 8: return galois_field(8, 0x12D);
-        case 10: return galois_field(10, 0x409);
-        case 12: return galois_field(12, 0x1069);
-        default: internal_failure("Aztec word size must be 6, 8, 10 or 12");
+    case 6: return GF64_43;
+    case 8: return GF256_12D_WORDS;
+    case 10: return GF1024_409;
+    case 12: return GF4096_1069;
+    default: internal_failure("Aztec word size must be 6, 8, 10 or 12");
     }
 }
 
-// GF(16), x^4 + x + 1: the mode message and the runes.
-const GaloisField& mode_message_field() { return galois_field(4, 0x13); }
+// The mode message's check words over GF16_13 with first root 1: 5 after the two words of a
+// compact symbol or a rune, 6 after the four of a full symbol. Built by the compiler.
+constexpr RsBlockEncoders<5, 6> MODE_MESSAGE_BLOCK_ENCODERS(GF16_13, 1);
 
 // Four-bit words followed by their check words, spread into bits most
 // significant first, each word XORed with `mask` (0, or 1010 for runes).
 template <std::size_t Bits>
 std::array<std::uint8_t, Bits> mode_message_bits(std::span<const std::uint16_t> words, std::uint16_t mask) {
     constexpr std::size_t total_words = Bits / 4;
-    const std::vector<std::uint16_t> check =
-        rs_encode_gf2m(mode_message_field(), words, total_words - words.size(), 1);
+    std::array<std::uint16_t, total_words> check{};
+    const std::size_t n = total_words - words.size();
+    MODE_MESSAGE_BLOCK_ENCODERS[n].encode(words.data(), words.size(), 1, check.data(), 1);
     std::array<std::uint8_t, Bits> bits{};
     std::size_t k = 0;
     auto spread = [&](std::uint16_t w) {
@@ -51,7 +53,7 @@ std::array<std::uint8_t, Bits> mode_message_bits(std::span<const std::uint16_t> 
         for (int b = 3; b >= 0; --b) bits[k++] = static_cast<std::uint8_t>((w >> b) & 1u);
     };
     for (std::uint16_t w : words) spread(w);
-    for (std::uint16_t w : check) spread(w);
+    for (std::size_t j = 0; j < n; ++j) spread(check[j]);
     return bits;
 }
 
@@ -393,14 +395,14 @@ Result<Symbol> encode_aztec_rune(std::string_view payload, const EncodeOptions& 
 
 Result<Symbol> encode_aztec_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     switch (symbology) {
-        case Symbology::Aztec: return encode_aztec_code(symbology, payload, std::string(payload), options);
-        case Symbology::AztecRunes: return encode_aztec_rune(payload, options);
-        case Symbology::HibcAztec: {
-            Result<std::string> hibc = build_hibc_payload(payload);
-            if (!hibc) return std::move(hibc).error();
-            return encode_aztec_code(symbology, *hibc, *hibc, options);
-        }
-        default: return EncodeError::unsupported_symbology(symbology_id(symbology));
+    case Symbology::Aztec: return encode_aztec_code(symbology, payload, std::string(payload), options);
+    case Symbology::AztecRunes: return encode_aztec_rune(payload, options);
+    case Symbology::HibcAztec: {
+        Result<std::string> hibc = build_hibc_payload(payload);
+        if (!hibc) return std::move(hibc).error();
+        return encode_aztec_code(symbology, *hibc, *hibc, options);
+    }
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

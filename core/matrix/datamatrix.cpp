@@ -11,6 +11,7 @@
 #include "core/gs1.h"
 #include "core/math/reed_solomon.h"
 #include "core/payloads.h"
+#include "core/text.h"
 
 namespace orvantis {
 
@@ -21,7 +22,13 @@ constexpr std::uint8_t CW_DIGIT_PAIR_BASE = 130;
 constexpr std::uint8_t CW_FNC1 = 232;
 constexpr std::uint8_t CW_UPPER_SHIFT = 235;
 
-bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+// The check codewords per block of every size (ISO/IEC 16022, Table 7), over GF256_12D with
+// first root 1: their encoders are built by the compiler.
+constexpr RsBlockEncoders<5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68> DATAMATRIX_BLOCK_ENCODERS(
+    GF256_12D, 1);
+static_assert(std::ranges::all_of(DATAMATRIX_SIZES, [](const DataMatrixSize& s) {
+    return DATAMATRIX_BLOCK_ENCODERS.contains(s.ec_codewords / s.blocks);
+}));
 
 // ISO/IEC 16022 5.2.3: the 253-state randomising of every pad but the first.
 std::uint8_t randomised_pad(std::size_t position) {
@@ -42,7 +49,7 @@ std::vector<std::uint8_t> encode_datamatrix_ascii(std::string_view data, bool gs
         const std::uint8_t b = bytes[i];
         if (gs1_mode && b == 0x1D) {
             out.push_back(CW_FNC1);
-        } else if (is_digit(b) && i + 1 < n && is_digit(bytes[i + 1])) {
+        } else if (is_ascii_digit(b) && i + 1 < n && is_ascii_digit(bytes[i + 1])) {
             out.push_back(static_cast<std::uint8_t>(CW_DIGIT_PAIR_BASE + (b - '0') * 10 + (bytes[i + 1] - '0')));
             ++i;
         } else if (b < 128) {
@@ -77,7 +84,7 @@ std::uint64_t load_le64(const std::uint8_t* bytes) {
 }  // namespace
 
 std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint8_t> codewords,
-                                                          const DataMatrixSize& size) {
+                                                           const DataMatrixSize& size) {
     const std::size_t data_count = size.data_codewords;
     if (codewords.size() > data_count) internal_failure("Data Matrix codewords exceed the chosen size");
     codewords.reserve(data_count + size.ec_codewords);
@@ -89,7 +96,7 @@ std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint
     const std::size_t b = size.blocks;
     const std::size_t e = size.ec_codewords / b;
     codewords.resize(data_count + size.ec_codewords);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_12D, e, 1);
+    const RsBlockEncoder encoder = DATAMATRIX_BLOCK_ENCODERS[e];
     for (std::size_t k = 0; k < b; ++k) {
         const std::size_t count = (data_count - k + b - 1) / b;
         encoder.encode(codewords.data() + k, count, b, codewords.data() + data_count + k, b);
@@ -125,6 +132,7 @@ void place_corner(DataMatrixMapping& m, const std::array<Cell, 8>& cells, std::u
             ((codeword >> (7 - bit)) & 1) ? DataMatrixMapping::DARK : DataMatrixMapping::LIGHT;
 }
 
+// clang-format off
 std::array<Cell, 8> corner_shape(int shape, int nrow, int ncol) {
     switch (shape) {
     case 1:
@@ -141,6 +149,7 @@ std::array<Cell, 8> corner_shape(int shape, int nrow, int ncol) {
                  {0, ncol - 1}, {1, ncol - 3}, {1, ncol - 2}, {1, ncol - 1}}};
     }
 }
+// clang-format on
 
 }  // namespace
 
@@ -284,8 +293,8 @@ BitMatrix draw_datamatrix_grid(const DataMatrixMapping& m, const DataMatrixSize&
     return grid;
 }
 
-Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, bool gs1_mode,
-                                        std::string human_readable, const EncodeOptions& options) {
+Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, bool gs1_mode, std::string human_readable,
+                                        const EncodeOptions& options) {
     if (data.empty()) return EncodeError::empty_input();
     std::vector<std::uint8_t> codewords = encode_datamatrix_ascii(data, gs1_mode);
     const std::optional<std::size_t> index = choose_datamatrix_size(codewords.size(), options.dm_rectangular);
@@ -301,7 +310,8 @@ Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, boo
     symbol.modules = draw_datamatrix_grid(mapping, size);
     symbol.quiet_zone = options.quiet_zone.value_or(1);
     symbol.human_readable = std::move(human_readable);
-    symbol.version_label = "DataMatrix ECC 200 (" + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
+    symbol.version_label =
+        "DataMatrix ECC 200 (" + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
     symbol.iso15424 = lookup_symbology_info(id).iso15424;
     return symbol;
 }
@@ -313,13 +323,7 @@ Result<Symbol> encode_datamatrix_family(Symbology symbology, std::string_view pa
     case Symbology::Gs1Datamatrix: {
         Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
         if (!elements) return std::move(elements).error();
-        std::string human_readable;
-        for (const Gs1Element& element : *elements) {
-            human_readable += '(';
-            human_readable += element.ai;
-            human_readable += ')';
-            human_readable += element.value;
-        }
+        std::string human_readable = gs1_human_text(*elements);
         const std::string data = join_gs1_elements(*elements, GS1_GROUP_SEPARATOR);
         return encode_datamatrix_ecc200(symbology, data, true, std::move(human_readable), options);
     }
@@ -329,8 +333,7 @@ Result<Symbol> encode_datamatrix_family(Symbology symbology, std::string_view pa
         std::string human_readable = *hibc;
         return encode_datamatrix_ecc200(symbology, *hibc, false, std::move(human_readable), options);
     }
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

@@ -76,8 +76,8 @@ struct DataMatrixMapping {
     int columns = 0;
     std::vector<std::uint8_t> cells;
 
-    DataMatrixMapping(int rows, int columns)
-        : rows(rows), columns(columns), cells(static_cast<std::size_t>(rows) * columns, UNSET) {}
+    DataMatrixMapping(int row_count, int column_count)
+        : rows(row_count), columns(column_count), cells(static_cast<std::size_t>(row_count) * column_count, UNSET) {}
     std::uint8_t& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
     std::uint8_t at(int row, int column) const { return cells[static_cast<std::size_t>(row) * columns + column]; }
 };
@@ -93,7 +93,7 @@ std::optional<std::size_t> choose_datamatrix_size(std::size_t codewords, bool re
 // Pads the data codewords to the size's capacity, then appends the check codewords of
 // every block, interleaved: the whole codeword stream in placement order.
 std::vector<std::uint8_t> build_datamatrix_codeword_stream(std::vector<std::uint8_t> codewords,
-                                                          const DataMatrixSize& size);
+                                                           const DataMatrixSize& size);
 
 // The 8 bits of one codeword in the standard shape anchored at (row, column), wrapping at the edges.
 void place_datamatrix_codeword(DataMatrixMapping& mapping, int row, int column, std::uint8_t codeword);
@@ -105,7 +105,7 @@ DataMatrixMapping place_datamatrix_stream(std::span<const std::uint8_t> stream, 
 BitMatrix draw_datamatrix_grid(const DataMatrixMapping& mapping, const DataMatrixSize& size);
 
 // The encoder behind the three family ids: `human_readable` is taken over by the symbol.
-Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, bool gs1_mode,
-                                        std::string human_readable, const EncodeOptions& options);
+Result<Symbol> encode_datamatrix_ecc200(Symbology id, std::string_view data, bool gs1_mode, std::string human_readable,
+                                        const EncodeOptions& options);
 
 }  // namespace orvantis

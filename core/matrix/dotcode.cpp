@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/families.h"
+#include "core/text.h"
 
 namespace orvantis {
 
@@ -33,8 +34,8 @@ constexpr unsigned C_LATCH_A = 101;
 constexpr unsigned C_SHIFT_B_BASE = 101;  // + n: shift to set B for n = 1..4 characters
 constexpr unsigned C_LATCH_B = 106;
 constexpr unsigned C_START_DIGITS = 107;
-constexpr unsigned SHIFT_C_BASE = 101;  // + k: shift to set C for k digit pairs (sets A, B and binary)
-constexpr unsigned LATCH_C = 106;       // sets A and B; also opens an envelope header
+constexpr unsigned SHIFT_C_BASE = 101;           // + k: shift to set C for k digit pairs (sets A, B and binary)
+constexpr unsigned LATCH_C = 106;                // sets A and B; also opens an envelope header
 constexpr unsigned ENVELOPE_OTHER_FORMAT = 100;  // after LATCH_C, then the two format digits in set B
 constexpr unsigned UPPER_SHIFT_A = 110;
 constexpr unsigned UPPER_SHIFT_B = 111;
@@ -50,16 +51,15 @@ constexpr unsigned BINARY_GROUP_BASE = 259;
 constexpr unsigned BINARY_GROUP_BYTES = 5;
 constexpr unsigned BINARY_DIGIT_BASE = 103;
 
-bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 bool is_set_b_control(std::uint8_t b) { return b == HT || b == FS || b == GS || b == RS; }
 
 // Set-B value of HT, FS, GS and RS.
 std::uint8_t set_b_control_value(std::uint8_t b) {
     switch (b) {
-        case HT: return 97;
-        case FS: return 98;
-        case GS: return 99;
-        default: return 100;
+    case HT: return 97;
+    case FS: return 98;
+    case GS: return 99;
+    default: return 100;
     }
 }
 
@@ -78,12 +78,14 @@ public:
           shift_bytes_(limit + 2, 0),
           shift_characters_(limit + 2, 0) {
         for (std::size_t p = size_; p-- > 0;)
-            if (p + 1 < size_ && is_digit(bytes_[p]) && is_digit(bytes_[p + 1])) pairs_[p] = 1 + pairs_[p + 2];
+            if (p + 1 < size_ && is_ascii_digit(bytes_[p]) && is_ascii_digit(bytes_[p + 1]))
+                pairs_[p] = 1 + pairs_[p + 2];
         for (std::size_t p = size_; p-- > 0;)
-            if (bytes_[p] <= 95 && !(is_digit(bytes_[p]) && digit_run_starts(p))) set_a_run_[p] = 1 + set_a_run_[p + 1];
+            if (bytes_[p] <= 95 && !(is_ascii_digit(bytes_[p]) && digit_run_starts(p)))
+                set_a_run_[p] = 1 + set_a_run_[p + 1];
         for (std::size_t p = limit; p-- > 0;) {
             const std::uint8_t b = bytes_[p];
-            if (is_digit(b) && digit_run_starts(p)) continue;
+            if (is_ascii_digit(b) && digit_run_starts(p)) continue;
             if (b == CR && p + 1 < limit && bytes_[p + 1] == LF) {
                 shift_bytes_[p] = 2 + shift_bytes_[p + 2];
                 shift_characters_[p] = 1 + shift_characters_[p + 2];
@@ -129,10 +131,10 @@ public:
         while (p_ < end_) {
             const std::size_t before = p_;
             switch (mode_) {
-                case Mode::C: step_set_c(); break;
-                case Mode::A: step_set_a(); break;
-                case Mode::B: step_set_b(); break;
-                case Mode::Binary: step_binary(); break;
+            case Mode::C: step_set_c(); break;
+            case Mode::A: step_set_a(); break;
+            case Mode::B: step_set_b(); break;
+            case Mode::Binary: step_binary(); break;
             }
             // Every step advances or changes the state; a state change is followed by an advance.
             stalled = p_ == before ? stalled + 1 : 0;
@@ -152,7 +154,7 @@ private:
     // Start rules: two leading digits, a leading set-B control, or a message envelope header.
     void start() {
         const std::uint8_t* s = bytes_;
-        if (size_ >= 2 && is_digit(s[0]) && is_digit(s[1])) {
+        if (size_ >= 2 && is_ascii_digit(s[0]) && is_ascii_digit(s[1])) {
             put(C_START_DIGITS);
             return;
         }
@@ -165,7 +167,7 @@ private:
         }
         // ISO/IEC 15434 envelope "[)>" RS nn ... EOT: the header and trailer are implied.
         if (size_ >= 6 && s[0] == '[' && s[1] == ')' && s[2] == '>' && s[3] == RS && s[size_ - 1] == EOT &&
-            is_digit(s[4]) && is_digit(s[5])) {
+            is_ascii_digit(s[4]) && is_ascii_digit(s[5])) {
             const unsigned format = (s[4] - '0') * 10u + (s[5] - '0');
             const unsigned header = format == 5 ? 97 : format == 6 ? 98 : format == 12 ? 99 : 0;
             if (header != 0) {
@@ -188,7 +190,7 @@ private:
         }
     }
 
-    bool next_is(std::size_t offset, bool (*test)(std::uint8_t)) const {
+    bool next_is(std::size_t offset, bool (*test)(char)) const {
         return p_ + offset < size_ && test(bytes_[p_ + offset]);
     }
 
@@ -226,7 +228,7 @@ private:
 
     // Sets A and B: a digit run of k pairs is shifted into set C, or latches it from 5 pairs on.
     bool try_digit_run() {
-        if (!is_digit(bytes_[p_]) || !scan_->digit_run_starts(p_)) return false;
+        if (!is_ascii_digit(bytes_[p_]) || !scan_->digit_run_starts(p_)) return false;
         const std::size_t k = scan_->digit_pairs(p_);
         if (k >= 5) {
             put(LATCH_C);
@@ -241,15 +243,15 @@ private:
     void step_set_c() {
         const std::uint8_t u = bytes_[p_];
         if (p_ + 9 < size_ && u == '1' && bytes_[p_ + 1] == '7' && bytes_[p_ + 8] == '1' && bytes_[p_ + 9] == '0' &&
-            std::all_of(bytes_ + p_ + 2, bytes_ + p_ + 8, is_digit)) {
+            std::all_of(bytes_ + p_ + 2, bytes_ + p_ + 8, is_ascii_digit)) {
             put(C_COMPACT_17_10);
             p_ += 2;
             put_pairs(3);
             p_ += 2;
-        } else if (is_digit(u) && next_is(1, is_digit)) {
+        } else if (is_ascii_digit(u) && next_is(1, is_ascii_digit)) {
             put_pairs(1);
         } else if (u >= 128) {
-            if (next_is(1, is_digit)) {
+            if (next_is(1, is_ascii_digit)) {
                 put_upper_shift(u);
             } else {
                 put(LATCH_BINARY);
@@ -332,7 +334,7 @@ private:
 
     void step_binary() {
         const std::uint8_t u = bytes_[p_];
-        if (is_digit(u) && scan_->digit_run_starts(p_)) {
+        if (is_ascii_digit(u) && scan_->digit_run_starts(p_)) {
             flush_group();
             const std::size_t k = scan_->digit_pairs(p_);
             if (k >= 8) {
@@ -543,7 +545,8 @@ void apply_dotcode_mask_and_rs(unsigned mask, std::span<const std::uint8_t> data
         remainder.assign(k + 1, 0);
         for (std::size_t i = 0; i < block_data && k > 0; ++i) {
             const auto& times_feedback = GF_PRODUCTS[gf_add(out[s + i * blocks], remainder[0])];
-            for (std::size_t j = 0; j < k; ++j) remainder[j] = gf_sub(remainder[j + 1], times_feedback[generator[j + 1]]);
+            for (std::size_t j = 0; j < k; ++j)
+                remainder[j] = gf_sub(remainder[j + 1], times_feedback[generator[j + 1]]);
         }
         for (std::size_t j = 0; j < k; ++j)
             out[s + (block_data + j) * blocks] = static_cast<std::uint8_t>(gf_sub(0, remainder[j]));
@@ -618,12 +621,13 @@ std::int64_t score_dotcode_mask(std::span<const std::uint8_t> dots, std::size_t 
         if (count == 0) return NO_EDGE_DOT;
         return (count + static_cast<Score>(hi - lo)) * static_cast<Score>(across);
     };
+    // clang-format off
     const Score top = edge(w, 0, [&](std::size_t x) { return at(x, 0); }, h);
     const Score bottom = edge(w, (h - 1) % 2, [&](std::size_t x) { return at(x, h - 1); }, h);
     const Score left = edge(h, 0, [&](std::size_t y) { return at(0, y); }, w);
     const Score right = edge(h, (w - 1) % 2, [&](std::size_t y) { return at(w - 1, y); }, w);
-    if (top == NO_EDGE_DOT || bottom == NO_EDGE_DOT || left == NO_EDGE_DOT || right == NO_EDGE_DOT)
-        return NO_EDGE_DOT;
+    // clang-format on
+    if (top == NO_EDGE_DOT || bottom == NO_EDGE_DOT || left == NO_EDGE_DOT || right == NO_EDGE_DOT) return NO_EDGE_DOT;
     const Score edge_value = std::min({top, bottom, left, right});
 
     // Penalty: every maximal run of n empty inner rows adds W^n, of n empty inner columns H^n.

@@ -22,14 +22,14 @@ constexpr std::uint8_t CW_LATCH = 63;  // A -> B in Set A, B -> A in Set B
 // US has no value in A or B.
 constexpr std::int16_t F = -1;
 using CodeSetRow = std::array<std::int16_t, 64>;
-constexpr CodeSetRow MAXICODE_SET_A{
-    0x0D, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T',
-    'U',  'V', 'W', 'X', 'Y', 'Z', F,   0x1C, 0x1D, 0x1E, F,  ' ', F,   '"', '#', '$', '%', '&', '\'', '(', ')',
-    '*',  '+', ',', '-', '.', '/', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ':', F,   F,   F,   F,   F};
-constexpr CodeSetRow MAXICODE_SET_B{
-    '`', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', 't',
-    'u', 'v', 'w', 'x', 'y', 'z', F,   F,   F,   F,   F,   F,   F,   F,   F,   F,   ';', '<', '=', '>', '?',
-    '[', '\\', ']', '^', '_', ' ', ',', '.', '/', ':', '@', '!', '|', F,   F,   F,   F,   F,   F,   F,   F,   F};
+constexpr CodeSetRow MAXICODE_SET_A{0x0D, 'A', 'B', 'C', 'D', 'E', 'F', 'G',  'H', 'I', 'J', 'K', 'L',  'M',  'N',  'O',
+                                    'P',  'Q', 'R', 'S', 'T', 'U', 'V', 'W',  'X', 'Y', 'Z', F,   0x1C, 0x1D, 0x1E, F,
+                                    ' ',  F,   '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',',  '-',  '.',  '/',
+                                    '0',  '1', '2', '3', '4', '5', '6', '7',  '8', '9', ':', F,   F,    F,    F,    F};
+constexpr CodeSetRow MAXICODE_SET_B{'`', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k',  'l', 'm', 'n', 'o',
+                                    'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', F,    F,   F,   F,   F,
+                                    F,   F,   F,   F,   F,   ';', '<', '=', '>', '?', '[', '\\', ']', '^', '_', ' ',
+                                    ',', '.', '/', ':', '@', '!', '|', F,   F,   F,   F,   F,    F,   F,   F,   F};
 
 constexpr std::uint8_t ABSENT = 0xFF;
 using ValueTable = std::array<std::uint8_t, 256>;
@@ -42,7 +42,8 @@ constexpr ValueTable build_value_table(const CodeSetRow& set) {
         if (set[v] >= 0) t[static_cast<std::size_t>(set[v])] = static_cast<std::uint8_t>(v);
     return t;
 }
-constexpr std::array<ValueTable, 2> MAXICODE_VALUES{build_value_table(MAXICODE_SET_A), build_value_table(MAXICODE_SET_B)};
+constexpr std::array<ValueTable, 2> MAXICODE_VALUES{build_value_table(MAXICODE_SET_A),
+                                                    build_value_table(MAXICODE_SET_B)};
 
 std::optional<std::uint8_t> lookup(std::size_t set, std::uint8_t byte) {
     const std::uint8_t v = MAXICODE_VALUES[set][byte];
@@ -76,11 +77,9 @@ Result<std::vector<std::uint8_t>> encode_maxicode_message(std::string_view paylo
 
 namespace {
 
-const GaloisField& maxicode_field() { return galois_field(6, 0x43); }
-
-std::vector<std::uint16_t> check_codewords(std::span<const std::uint16_t> data, std::size_t n) {
-    return rs_encode_gf2m(maxicode_field(), data, n, 1);
-}
+// ISO/IEC 16023: 10 checks for the primary message and 20 for each half of the secondary
+// one, over GF64_43 with first root 1; the encoders are built by the compiler.
+constexpr RsBlockEncoders<10, 20> MAXICODE_BLOCK_ENCODERS(GF64_43, 1);
 
 }  // namespace
 
@@ -95,20 +94,15 @@ Result<std::array<std::uint8_t, MAXICODE_CODEWORDS>> build_maxicode_codewords(st
 
     // Primary message: the mode and the first nine codewords, then 10 checks.
     std::array<std::uint8_t, MAXICODE_CODEWORDS> stream{};
-    std::array<std::uint16_t, 42> block{};
-    stream[0] = block[0] = MAXICODE_MODE;
-    for (std::size_t k = 1; k < 10; ++k) stream[k] = block[k] = codewords[k - 1];
-    const std::vector<std::uint16_t> primary_checks = check_codewords(std::span(block.data(), 10), 10);
-    for (std::size_t k = 0; k < 10; ++k) stream[10 + k] = static_cast<std::uint8_t>(primary_checks[k]);
+    stream[0] = MAXICODE_MODE;
+    std::copy(codewords.begin(), codewords.begin() + 9, stream.begin() + 1);
+    MAXICODE_BLOCK_ENCODERS[10].encode(stream.data(), 10, 1, stream.data() + 10, 1);
 
     // Secondary message: the other 84 in order, then the 20 checks of its even-position
     // half and of its odd-position half, interleaved even first.
     std::copy(codewords.begin() + 9, codewords.end(), stream.begin() + 20);
-    for (std::size_t parity = 0; parity < 2; ++parity) {
-        for (std::size_t k = 0; k < 42; ++k) block[k] = stream[20 + 2 * k + parity];
-        const std::vector<std::uint16_t> checks = check_codewords(block, 20);
-        for (std::size_t k = 0; k < 20; ++k) stream[104 + 2 * k + parity] = static_cast<std::uint8_t>(checks[k]);
-    }
+    for (std::size_t parity = 0; parity < 2; ++parity)
+        MAXICODE_BLOCK_ENCODERS[20].encode(stream.data() + 20 + parity, 42, 2, stream.data() + 104 + parity, 2);
     return stream;
 }
 
@@ -143,7 +137,7 @@ constexpr std::array<MaxiCodeCell, 858> build_bit_positions() {
             t[at++] = cell(3 * b + r, 2 * p);
         }
     };
-    const int primary_blocks[11][2] = {{4, 4}, {6, 4}, {7, 9}, {7, 4}, {3, 4}, {4, 10},
+    const int primary_blocks[11][2] = {{4, 4},  {6, 4}, {7, 9}, {7, 4},  {3, 4}, {4, 10},
                                        {6, 10}, {6, 3}, {4, 3}, {3, 10}, {7, 10}};
     for (const auto& bp : primary_blocks) block(bp[0], bp[1]);
     // Codewords 20 to 135: bands 0 to 10, even bands left to right, odd bands right to
@@ -264,14 +258,15 @@ constexpr BullseyeMasks build_bullseye() {
         }
     const std::array<MaxiCodeCell, 858> positions = build_bit_positions();
     auto release = [&](MaxiCodeCell c) {
-        for_each_hexagon_row(centre_x(c.row, c.column), centre_y(c.row), [&](std::size_t y, std::size_t x0, std::size_t x1) {
-            const auto k = static_cast<std::ptrdiff_t>(y) - (BULLSEYE_Y - BULLSEYE_REACH);
-            if (k < 0 || k >= static_cast<std::ptrdiff_t>(masks.size())) return;
-            for (std::size_t x = x0; x <= x1; ++x) {
-                masks[static_cast<std::size_t>(k)].owned[x / 64] &= ~(std::uint64_t{1} << (x % 64));
-                masks[static_cast<std::size_t>(k)].dark[x / 64] &= ~(std::uint64_t{1} << (x % 64));
-            }
-        });
+        for_each_hexagon_row(
+            centre_x(c.row, c.column), centre_y(c.row), [&](std::size_t y, std::size_t x0, std::size_t x1) {
+                const auto k = static_cast<std::ptrdiff_t>(y) - (BULLSEYE_Y - BULLSEYE_REACH);
+                if (k < 0 || k >= static_cast<std::ptrdiff_t>(masks.size())) return;
+                for (std::size_t x = x0; x <= x1; ++x) {
+                    masks[static_cast<std::size_t>(k)].owned[x / 64] &= ~(std::uint64_t{1} << (x % 64));
+                    masks[static_cast<std::size_t>(k)].dark[x / 64] &= ~(std::uint64_t{1} << (x % 64));
+                }
+            });
     };
     for (const MaxiCodeCell c : positions) release(c);
     for (const MaxiCodeCell c : MODE_CELLS) release(c);
@@ -330,8 +325,7 @@ BitMatrix draw_maxicode_raster(const MaxiCodeGrid& grid) {
     }
     for (std::size_t k = 0; k < BULLSEYE.size(); ++k) {
         std::uint64_t* row = m.row(BULLSEYE_Y - BULLSEYE_REACH + k);
-        for (std::size_t w = 0; w < RASTER_WORDS; ++w)
-            row[w] = (row[w] & ~BULLSEYE[k].owned[w]) | BULLSEYE[k].dark[w];
+        for (std::size_t w = 0; w < RASTER_WORDS; ++w) row[w] = (row[w] & ~BULLSEYE[k].owned[w]) | BULLSEYE[k].dark[w];
     }
     return m;
 }

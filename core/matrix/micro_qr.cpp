@@ -1,5 +1,6 @@
 // Micro QR (ISO/IEC 18004): versions M2 and M4 from a fixed list of
 // version/level candidates, one Reed-Solomon block, one finder, data mask 00.
+#include <algorithm>
 #include <array>
 
 #include "core/math/reed_solomon.h"
@@ -25,6 +26,8 @@ constexpr std::array<MicroQrVersion, 5> MICRO_QR_CANDIDATES = {{
     {4, 17, 14, 10, 6},  // M4-M
     {4, 17, 16, 8, 5},   // M4-L
 }};
+static_assert(std::ranges::all_of(MICRO_QR_CANDIDATES,
+                                  [](const MicroQrVersion& c) { return QrBlockEncoders::contains(c.ec_codewords); }));
 
 // The largest payload any candidate holds, in the unit of the error: bytes.
 constexpr std::size_t MICRO_QR_MAX_BYTES = 15;
@@ -102,11 +105,11 @@ Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& op
     append_qr_data_bits(stream, mode, payload);
     std::vector<std::uint8_t> sequence = stream.finish(c.data_codewords, 2 * c.version + 1);
     sequence.resize(std::size_t{c.data_codewords} + c.ec_codewords);
-    gf256_block_encoder(GF256_11D, c.ec_codewords, 0)
-        .encode(sequence.data(), c.data_codewords, 1, sequence.data() + c.data_codewords, 1);
+    QR_BLOCK_ENCODERS[c.ec_codewords].encode(sequence.data(), c.data_codewords, 1, sequence.data() + c.data_codewords,
+                                             1);
 
     QrGrid g{BitMatrix(c.size, c.size), BitMatrix(c.size, c.size)};
-    draw_qr_finder(g.modules, g.function_modules, 3, 3);
+    draw_qr_finder(g, 3, 3);
     for (std::size_t i = 8; i < c.size; ++i) {
         g.modules.set(i, 0, i % 2 == 0);
         g.modules.set(0, i, i % 2 == 0);
@@ -122,8 +125,8 @@ Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& op
     s.modules = std::move(g.modules);
     s.quiet_zone = options.quiet_zone.value_or(2);
     s.human_readable = std::string(payload);
-    s.version_label = "MicroQR M" + std::to_string(c.version) + " (" + std::to_string(c.size) + "x" +
-                      std::to_string(c.size) + ")";
+    s.version_label =
+        "MicroQR M" + std::to_string(c.version) + " (" + std::to_string(c.size) + "x" + std::to_string(c.size) + ")";
     s.iso15424 = lookup_symbology_info(Symbology::MicroQr).iso15424;
     return s;
 }

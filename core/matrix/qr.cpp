@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
-#include <mutex>
+#include <cstdlib>
 
 #include "core/math/reed_solomon.h"
 #include "core/matrix/qr_mask_penalty.h"
@@ -75,9 +74,7 @@ std::size_t count_bits(QrMode mode, unsigned version) {
     return BITS[static_cast<unsigned>(mode)][group];
 }
 
-std::size_t eci_bits(std::uint32_t designator) {
-    return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24;
-}
+std::size_t eci_bits(std::uint32_t designator) { return designator <= 127 ? 8 : designator <= 16383 ? 16 : 24; }
 
 // The modules of the format bits as word index into the grid and bit within the word:
 // bit i (0 the least significant) at entries 2i and 2i + 1 (ISO/IEC 18004, 7.9.1).
@@ -118,23 +115,56 @@ void flip_format_bits(std::uint64_t* words, const FormatModules& modules, std::u
     }
 }
 
-// Writes the 15 format bits into both copies; marks them when `function_modules` is given.
-void place_format_bits(BitMatrix& modules, BitMatrix* function_modules, std::uint32_t word) {
-    const FormatModules at = format_modules(modules.width, modules.words_per_row);
+// Writes the 15 format bits into both copies and marks them as function modules, with the
+// dark module beside the lower one.
+void reserve_format_bits(BitMatrix& modules, BitMatrix& function_modules, const FormatModules& at, std::uint32_t word) {
     write_format_bits(modules.words.data(), at, word);
-    if (function_modules)
-        for (const FormatModule& m : at) function_modules->words[m.word] |= std::uint64_t{1} << m.bit;
+    for (const FormatModule& m : at) function_modules.words[m.word] |= std::uint64_t{1} << m.bit;
+    const std::size_t size = modules.width;
+    modules.set(8, size - 8);
+    function_modules.set(8, size - 8);
 }
 
+// Writes `count` (at most 57) bits of `pattern` into row y from column x0 on, bit k to column
+// x0 + k, and marks them as function modules; columns outside the grid are dropped.
+[[gnu::always_inline]] inline void draw_row_bits(QrGrid& g, std::size_t y, int x0, std::uint64_t pattern,
+                                                 unsigned count) {
+    const int width = static_cast<int>(g.modules.width);
+    std::uint64_t mask = (std::uint64_t{1} << count) - 1;
+    if (x0 < 0) {
+        if (-x0 >= static_cast<int>(count)) return;
+        pattern >>= -x0;
+        mask >>= -x0;
+        x0 = 0;
+    }
+    if (x0 >= width) return;
+    if (x0 + static_cast<int>(count) > width) mask &= (std::uint64_t{1} << (width - x0)) - 1;
+    pattern &= mask;
+    const auto at = static_cast<std::size_t>(x0);
+    std::uint64_t* modules = g.modules.row(y) + at / 64;
+    std::uint64_t* function = g.function_modules.row(y) + at / 64;
+    const unsigned shift = at % 64;
+    modules[0] = (modules[0] & ~(mask << shift)) | (pattern << shift);
+    function[0] |= mask << shift;
+    if (shift != 0 && shift + count > 64) {
+        modules[1] = (modules[1] & ~(mask >> (64 - shift))) | (pattern >> (64 - shift));
+        function[1] |= mask >> (64 - shift);
+    }
+}
+
+// Row 6 and column 6: dark on even positions.
 void draw_timing_patterns(QrGrid& g) {
     const std::size_t size = g.modules.width;
-    for (std::size_t i = 0; i < size; ++i) {
-        const bool dark = i % 2 == 0;
-        g.modules.set(i, 6, dark);
-        g.modules.set(6, i, dark);
-        g.function_modules.set(i, 6);
-        g.function_modules.set(6, i);
+    for (std::size_t x = 0; x < size; x += 56) {
+        const unsigned count = static_cast<unsigned>(std::min<std::size_t>(56, size - x));
+        draw_row_bits(g, 6, static_cast<int>(x), 0x55555555555555u, count);
     }
+    constexpr std::uint64_t COLUMN_6 = std::uint64_t{1} << 6;
+    for (std::size_t y = 0; y < size; y += 2) {
+        g.modules.row(y)[0] |= COLUMN_6;
+        g.function_modules.row(y)[0] |= COLUMN_6;
+    }
+    for (std::size_t y = 1; y < size; y += 2) g.function_modules.row(y)[0] |= COLUMN_6;
 }
 
 void draw_alignment_patterns(QrGrid& g, unsigned version) {
@@ -146,17 +176,15 @@ void draw_alignment_patterns(QrGrid& g, unsigned version) {
     std::array<int, 7> positions{};
     positions[0] = 6;
     for (int k = n - 2, p = 1; k >= 0; --k, ++p) positions[static_cast<std::size_t>(p)] = size - 7 - k * step;
+    // Rows of the 5x5 pattern: dark ring, light ring, dark centre.
+    constexpr std::uint64_t ROWS[5] = {0b11111, 0b10001, 0b10101, 0b10001, 0b11111};
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
             const bool on_finder = (a == 0 && b == 0) || (a == 0 && b == n - 1) || (a == n - 1 && b == 0);
             if (on_finder) continue;
             const int cx = positions[static_cast<std::size_t>(a)], cy = positions[static_cast<std::size_t>(b)];
             for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    const auto x = static_cast<std::size_t>(cx + dx), y = static_cast<std::size_t>(cy + dy);
-                    g.modules.set(x, y, std::max(std::abs(dx), std::abs(dy)) != 1);
-                    g.function_modules.set(x, y);
-                }
+                draw_row_bits(g, static_cast<std::size_t>(cy + dy), cx - 2, ROWS[dy + 2], 5);
         }
 }
 
@@ -175,8 +203,7 @@ void draw_version_info(QrGrid& g, unsigned version) {
 }
 
 // The bit stream of step 6: headers, count and data, at `version`.
-std::size_t stream_bit_length(QrMode mode, std::size_t count, bool fnc1, const std::uint32_t* eci,
-                              unsigned version) {
+std::size_t stream_bit_length(QrMode mode, std::size_t count, bool fnc1, const std::uint32_t* eci, unsigned version) {
     std::size_t bits = 4 + count_bits(mode, version) + qr_data_bit_length(mode, count);
     if (fnc1) bits += 4;
     if (eci) bits += 4 + eci_bits(*eci);
@@ -196,7 +223,7 @@ std::vector<std::uint8_t> add_ec_and_interleave(const std::vector<std::uint8_t>&
     if (data_total != short_data * blocks + long_blocks) internal_failure("QR data codewords do not fill the blocks");
 
     std::vector<std::uint8_t> sequence(total);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, ec, 0);
+    const RsBlockEncoder encoder = QR_BLOCK_ENCODERS[ec];
     std::size_t offset = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         const bool is_long = b >= blocks - long_blocks;
@@ -304,11 +331,11 @@ void mask_into(BitMatrix& out, const BitMatrix& modules, const std::uint64_t* da
 
 // Scores each mask on one scratch grid (data masked, format word of that mask in place)
 // and applies the first one with the lowest penalty to the symbol.
-unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, unsigned level) {
+unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, const FormatModules& format,
+                         unsigned level) {
     const std::size_t size = modules.width;
     // Every trial copies the format modules with mask 0's word in place, and flips those
     // where its own word differs.
-    const FormatModules format = format_modules(size, modules.words_per_row);
     const std::uint32_t mask0_word = qr_format_word(level, 0);
     write_format_bits(modules.words.data(), format, mask0_word);
     BitMatrix trial(size, size);
@@ -328,45 +355,41 @@ unsigned apply_best_mask(BitMatrix& modules, const std::uint64_t* data_modules, 
 }
 
 // The function patterns of one version with format areas reserved (level L, mask 0 in
-// them), and the map of the data modules: every symbol of the version starts from a copy.
+// them), drawn for each symbol, and where its format bits go.
 struct QrFunctionTemplate {
     QrGrid grid;
-    std::vector<std::uint64_t> data_modules;  // not a function module, inside the row
+    FormatModules format;
 };
 
 QrFunctionTemplate build_function_template(unsigned version) {
+    if (version < 1 || version > 40) internal_failure("QR version out of range");
     const std::size_t size = 4 * version + 17;
     QrFunctionTemplate t{{BitMatrix(size, size), BitMatrix(size, size)}, {}};
     QrGrid& g = t.grid;
+    t.format = format_modules(size, g.modules.words_per_row);
     draw_timing_patterns(g);
     const int far = static_cast<int>(size) - 4;
-    draw_qr_finder(g.modules, g.function_modules, 3, 3);
-    draw_qr_finder(g.modules, g.function_modules, far, 3);
-    draw_qr_finder(g.modules, g.function_modules, 3, far);
+    draw_qr_finder(g, 3, 3);
+    draw_qr_finder(g, far, 3);
+    draw_qr_finder(g, 3, far);
     draw_alignment_patterns(g, version);
-    draw_qr_format_info(g.modules, g.function_modules, 0, 0);
+    reserve_format_bits(g.modules, g.function_modules, t.format, qr_format_word(0, 0));
     draw_version_info(g, version);
-
-    const std::size_t wpr = g.modules.words_per_row;
-    t.data_modules.resize(g.modules.words.size());
-    for (std::size_t y = 0; y < size; ++y)
-        for (std::size_t i = 0; i < wpr; ++i) {
-            const std::size_t lo = 64 * i;
-            const std::uint64_t inside = size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
-            t.data_modules[y * wpr + i] = ~g.function_modules.row(y)[i] & inside;
-        }
     return t;
 }
 
-// Built on first use per version and then only read, by any thread (at most 40, 13 KiB for version 40).
-const QrFunctionTemplate& function_template(unsigned version) {
-    static std::array<std::once_flag, 40> once;
-    static std::array<std::unique_ptr<const QrFunctionTemplate>, 40> templates;
-    if (version < 1 || version > 40) internal_failure("QR version out of range");
-    std::call_once(once[version - 1], [version] {
-        templates[version - 1] = std::make_unique<const QrFunctionTemplate>(build_function_template(version));
-    });
-    return *templates[version - 1];
+// The map of the modules that take data, turned in place out of the function modules: not
+// a function module, and inside the row.
+std::vector<std::uint64_t> data_module_map(BitMatrix&& function_modules) {
+    const std::size_t size = function_modules.width;
+    const std::size_t wpr = function_modules.words_per_row;
+    std::vector<std::uint64_t> map = std::move(function_modules.words);
+    for (std::size_t i = 0; i < wpr; ++i) {
+        const std::size_t lo = 64 * i;
+        const std::uint64_t inside = size >= lo + 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - lo)) - 1;
+        for (std::size_t y = 0; y < size; ++y) map[y * wpr + i] = ~map[y * wpr + i] & inside;
+    }
+    return map;
 }
 
 }  // namespace
@@ -374,7 +397,7 @@ const QrFunctionTemplate& function_template(unsigned version) {
 const std::array<std::uint8_t, 59> QR_ALNUM_VALUES = build_alnum_values();
 
 // clang-format off
-const std::array<std::array<std::uint8_t, 40>, 4> QR_EC_CODEWORDS_PER_BLOCK = {{
+constexpr std::array<std::array<std::uint8_t, 40>, 4> QR_EC_CODEWORDS_PER_BLOCK = {{
     {7, 10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
      28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
     {10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
@@ -396,6 +419,11 @@ const std::array<std::array<std::uint8_t, 40>, 4> QR_NUM_EC_BLOCKS = {{
      25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
 }};
 // clang-format on
+
+constexpr QrBlockEncoders QR_BLOCK_ENCODERS(GF256_11D, 0);
+static_assert(std::ranges::all_of(QR_EC_CODEWORDS_PER_BLOCK, [](const auto& by_version) {
+    return std::ranges::all_of(by_version, [](std::uint8_t n) { return QrBlockEncoders::contains(n); });
+}));
 
 bool is_qr_alnum(std::uint8_t byte) { return byte >= 32 && byte <= 90 && QR_ALNUM_VALUES[byte - 32] != 0xFF; }
 
@@ -447,14 +475,16 @@ void append_qr_data_bits(QrBitWriter& out, QrMode mode, std::string_view data) {
     case QrMode::Numeric: {
         std::size_t i = 0;
         for (; i + 3 <= n; i += 3)
-            out.append(static_cast<std::uint32_t>((data[i] - '0') * 100 + (data[i + 1] - '0') * 10 + (data[i + 2] - '0')),
-                       10);
+            out.append(
+                static_cast<std::uint32_t>((data[i] - '0') * 100 + (data[i + 1] - '0') * 10 + (data[i + 2] - '0')), 10);
         if (n - i == 2) out.append(static_cast<std::uint32_t>((data[i] - '0') * 10 + (data[i + 1] - '0')), 7);
         else if (n - i == 1) out.append(static_cast<std::uint32_t>(data[i] - '0'), 4);
         break;
     }
     case QrMode::Alphanumeric: {
-        auto value = [&](std::size_t i) -> std::uint32_t { return QR_ALNUM_VALUES[static_cast<std::uint8_t>(data[i]) - 32]; };
+        auto value = [&](std::size_t i) -> std::uint32_t {
+            return QR_ALNUM_VALUES[static_cast<std::uint8_t>(data[i]) - 32];
+        };
         std::size_t i = 0;
         for (; i + 2 <= n; i += 2) out.append(45 * value(i) + value(i + 1), 11);
         if (i < n) out.append(value(i), 6);
@@ -493,35 +523,31 @@ std::size_t qr_data_codewords(unsigned version, unsigned level) {
            std::size_t{QR_EC_CODEWORDS_PER_BLOCK[level][version - 1]} * QR_NUM_EC_BLOCKS[level][version - 1];
 }
 
-void draw_qr_finder(BitMatrix& modules, BitMatrix& function_modules, int x, int y) {
-    const int limit = static_cast<int>(modules.width);
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx) {
-            const int xx = x + dx, yy = y + dy;
-            if (xx < 0 || yy < 0 || xx >= limit || yy >= limit) continue;
-            const int d = std::max(std::abs(dx), std::abs(dy));
-            modules.set(static_cast<std::size_t>(xx), static_cast<std::size_t>(yy), d != 2 && d != 4);
-            function_modules.set(static_cast<std::size_t>(xx), static_cast<std::size_t>(yy));
-        }
+void draw_qr_finder(QrGrid& g, int x, int y) {
+    // Rows by distance from the centre row: the 7x7 finder (dark ring, light ring, dark 3x3
+    // core) and its light separator, nine columns wide.
+    constexpr std::uint64_t ROWS[5] = {0b010111010, 0b010111010, 0b010000010, 0b011111110, 0};
+    const int limit = static_cast<int>(g.modules.height);
+    for (int dy = -4; dy <= 4; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= limit) continue;
+        draw_row_bits(g, static_cast<std::size_t>(yy), x - 4, ROWS[std::abs(dy)], 9);
+    }
 }
 
 std::uint32_t qr_format_word(unsigned level, unsigned mask) { return QR_FORMAT_WORDS[level][mask & 7]; }
 
-std::uint32_t qr_version_word(unsigned version) {
-    return (version << 12) | gf2_remainder(version << 12, 0x1F25);
-}
+std::uint32_t qr_version_word(unsigned version) { return (version << 12) | gf2_remainder(version << 12, 0x1F25); }
 
 void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask) {
-    place_format_bits(modules, &function_modules, qr_format_word(level, mask));
-    const std::size_t size = modules.width;
-    modules.set(8, size - 8);
-    function_modules.set(8, size - 8);
+    reserve_format_bits(modules, function_modules, format_modules(modules.width, modules.words_per_row),
+                        qr_format_word(level, mask));
 }
 
 QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
-    QrGrid g = function_template(version).grid;
-    place_format_bits(g.modules, nullptr, qr_format_word(level, 0));
-    return g;
+    QrFunctionTemplate t = build_function_template(version);
+    write_format_bits(t.grid.modules.words.data(), t.format, qr_format_word(level, 0));
+    return std::move(t.grid);
 }
 
 bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j) { return mask_condition(mask, i, j); }
@@ -533,8 +559,8 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
 
     std::uint32_t eci_designator = 26;
     if (options.eci) eci_designator = *options.eci;
-    const bool has_eci =
-        options.eci || std::any_of(data.begin(), data.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+    const bool has_eci = options.eci || std::any_of(data.begin(), data.end(),
+                                                    [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
     // Designators run to 999999 (ISO/IEC 18004, 7.4.2); a larger one would spill into the header bits.
     if (has_eci && eci_designator > 999999) return EncodeError::invalid_option("ECI designator must be 0 to 999999");
     const std::uint32_t* eci = has_eci ? &eci_designator : nullptr;
@@ -563,13 +589,14 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
     append_qr_data_bits(stream, mode, data);
     const std::vector<std::uint8_t> codewords = stream.finish(data_codewords, 4);
 
-    // Placement and masking read the data-module map, so only the modules are copied; the
-    // format areas are written for each mask tried and finally for the one chosen.
-    const QrFunctionTemplate& function = function_template(version);
-    BitMatrix modules = function.grid.modules;
-    place_codewords(modules, function.data_modules.data(), add_ec_and_interleave(codewords, version, level));
-    const unsigned mask = apply_best_mask(modules, function.data_modules.data(), level);
-    place_format_bits(modules, nullptr, qr_format_word(level, mask));
+    // Placement and masking read the data-module map; the format areas are written for each
+    // mask tried and finally for the one chosen.
+    QrFunctionTemplate function = build_function_template(version);
+    BitMatrix modules = std::move(function.grid.modules);
+    const std::vector<std::uint64_t> data_modules = data_module_map(std::move(function.grid.function_modules));
+    place_codewords(modules, data_modules.data(), add_ec_and_interleave(codewords, version, level));
+    const unsigned mask = apply_best_mask(modules, data_modules.data(), function.format, level);
+    write_format_bits(modules.words.data(), function.format, qr_format_word(level, mask));
 
     const std::size_t size = modules.width;
     const SymbologyInfo& info = lookup_symbology_info(symbology);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/math/reed_solomon.h"
 #include "core/symbol.h"
 
 namespace orvantis {
@@ -26,6 +27,12 @@ extern const std::array<std::uint8_t, 59> QR_ALNUM_VALUES;
 // (0 L, 1 M, 2 Q, 3 H) and version - 1.
 extern const std::array<std::array<std::uint8_t, 40>, 4> QR_EC_CODEWORDS_PER_BLOCK;
 extern const std::array<std::array<std::uint8_t, 40>, 4> QR_NUM_EC_BLOCKS;
+
+// The encoders of every check count per block up to 30, the largest that QR Code, Micro QR
+// and rMQR use, over GF256_11D with first root 0, built by the compiler; each code asserts
+// that its counts are here.
+using QrBlockEncoders = RsBlockEncodersUpTo<30>;
+extern const QrBlockEncoders QR_BLOCK_ENCODERS;
 
 // The two error-correction bits of the format information for L, M, Q, H.
 inline constexpr std::array<std::uint32_t, 4> QR_FORMAT_EC_BITS = {1, 0, 3, 2};
@@ -80,7 +87,7 @@ struct QrGrid {
 };
 
 // A 7x7 finder with its light separator ring, centred on (x, y), clipped to the grid.
-void draw_qr_finder(BitMatrix& modules, BitMatrix& function_modules, int x, int y);
+void draw_qr_finder(QrGrid& g, int x, int y);
 // Both copies of the format information and the dark module, marked as function modules.
 void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask);
 // Timing, finder and alignment patterns, reserved format areas and version information.

@@ -20,13 +20,7 @@ EncodeOptions payment_options(const EncodeOptions& options) {
 Result<Symbol> encode_gs1_qr(std::string_view payload, const EncodeOptions& options) {
     Result<std::vector<Gs1Element>> elements = parse_gs1(payload);
     if (!elements) return std::move(elements).error();
-    std::string human_readable;
-    for (const Gs1Element& e : *elements) {
-        human_readable += '(';
-        human_readable += e.ai;
-        human_readable += ')';
-        human_readable += e.value;
-    }
+    std::string human_readable = gs1_human_text(*elements);
     const std::string data = join_gs1_elements(*elements, GS1_GROUP_SEPARATOR);
     return encode_qr_model2(Symbology::Gs1Qr, data, true, std::move(human_readable), options);
 }
@@ -35,12 +29,9 @@ Result<Symbol> encode_gs1_qr(std::string_view payload, const EncodeOptions& opti
 
 Result<Symbol> encode_qr_family(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     switch (symbology) {
-    case Symbology::Qr:
-        return encode_qr_model2(symbology, payload, false, std::string(payload), options);
-    case Symbology::MicroQr:
-        return encode_micro_qr(payload, options);
-    case Symbology::Gs1Qr:
-        return encode_gs1_qr(payload, options);
+    case Symbology::Qr: return encode_qr_model2(symbology, payload, false, std::string(payload), options);
+    case Symbology::MicroQr: return encode_micro_qr(payload, options);
+    case Symbology::Gs1Qr: return encode_gs1_qr(payload, options);
     case Symbology::EpcQr: {
         Result<std::string> block = build_epc_qr_payload(payload);
         if (!block) return std::move(block).error();
@@ -48,8 +39,7 @@ Result<Symbol> encode_qr_family(Symbology symbology, std::string_view payload, c
     }
     case Symbology::SwissQr:
         return encode_qr_model2(symbology, payload, false, "Swiss QR-Bill", payment_options(options));
-    default:
-        return EncodeError::unsupported_symbology(symbology_id(symbology));
+    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
 }
 

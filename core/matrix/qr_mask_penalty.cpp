@@ -103,8 +103,7 @@ template <std::size_t W, bool Popcnt>
         Words vertical;
         for (std::size_t i = 0; i < W; ++i) vertical[i] = ~(r[i] ^ next[i]);
         const Words v1 = shift_down<W>(vertical, 1);
-        for (std::size_t i = 0; i < W; ++i)
-            n2 += count_ones<Popcnt>(vertical[i] & v1[i] & same[i]);
+        for (std::size_t i = 0; i < W; ++i) n2 += count_ones<Popcnt>(vertical[i] & v1[i] & same[i]);
         r = next;
     }
 
@@ -148,7 +147,7 @@ template <bool Popcnt>
 }
 
 // x86-64 leaves the population-count instruction out of its baseline: a second scorer is
-// compiled for it and chosen once at run time, with about 40 % fewer instructions.
+// compiled for it and chosen at run time, with about 40 % fewer instructions.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define ORVANTIS_QR_PENALTY_CHOOSES_POPCNT 1
 std::uint32_t score_without_popcnt(const BitMatrix& grid) { return score_any_width<false>(grid); }
@@ -160,11 +159,10 @@ std::uint32_t score_without_popcnt(const BitMatrix& grid) { return score_any_wid
 
 std::uint32_t score_qr_penalty(const BitMatrix& grid) {
 #ifdef ORVANTIS_QR_PENALTY_CHOOSES_POPCNT
-    static const bool has_popcnt = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return has_popcnt ? score_with_popcnt(grid) : score_without_popcnt(grid);
+    // The processor is asked on every call (a load and a test once the run-time library has
+    // filled in its model at start-up): a flag cached in a local static would take a guard.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") ? score_with_popcnt(grid) : score_without_popcnt(grid);
 #else
     return score_any_width<true>(grid);
 #endif

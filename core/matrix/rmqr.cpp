@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/families.h"
-#include "core/math/reed_solomon.h"
+#include "core/matrix/qr.h"
 
 namespace orvantis {
 
@@ -23,6 +23,13 @@ constexpr std::uint32_t FORMAT_GENERATOR = 0x1F25;
 constexpr std::uint32_t FORMAT_MASK_FINDER_SIDE = 0x1FAB2;
 constexpr std::uint32_t FORMAT_MASK_SUB_FINDER_SIDE = 0x20A7B;
 constexpr unsigned FORMAT_BITS = 18;
+
+// Both levels of every size share out their check codewords evenly among blocks of a count
+// the QR family's encoders cover.
+static_assert(std::ranges::all_of(RMQR_SIZES, [](const RmqrSize& s) {
+    return QrBlockEncoders::contains(s.ec_codewords(false) / s.blocks(false)) &&
+           QrBlockEncoders::contains(s.ec_codewords(true) / s.blocks(true));
+}));
 
 // Bits needed by n payload bytes in byte mode.
 constexpr std::size_t stream_bits(std::size_t bytes, const RmqrSize& size) {
@@ -134,7 +141,8 @@ void draw_format(BitMatrix& m, BitMatrix& f, const RmqrSize& size, bool level_h)
     const std::uint32_t sub_finder_side = word ^ FORMAT_MASK_SUB_FINDER_SIDE;
     for (unsigned i = 0; i < FORMAT_BITS; ++i) put_function(m, f, 1 + i % 5, 8 + i / 5, (finder_side >> i) & 1u);
     for (unsigned i = 0; i < 15; ++i) put_function(m, f, h - 6 + i % 5, w - 8 + i / 5, (sub_finder_side >> i) & 1u);
-    for (unsigned i = 15; i < FORMAT_BITS; ++i) put_function(m, f, h - 6, w - 5 + (i - 15), (sub_finder_side >> i) & 1u);
+    for (unsigned i = 15; i < FORMAT_BITS; ++i)
+        put_function(m, f, h - 6, w - 5 + (i - 15), (sub_finder_side >> i) & 1u);
 }
 
 }  // namespace
@@ -181,7 +189,7 @@ std::vector<std::uint8_t> build_rmqr_codeword_stream(std::span<const std::uint8_
             if (starts[b] + i < starts[b + 1]) stream.push_back(data[starts[b] + i]);
     // Check codeword i of block b lands straight in its interleaved place.
     stream.resize(size.total_codewords);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_11D, e, 0);
+    const RsBlockEncoder encoder = QR_BLOCK_ENCODERS[e];
     for (std::size_t b = 0; b < blocks; ++b)
         encoder.encode(data.data() + starts[b], starts[b + 1] - starts[b], 1, stream.data() + k + b, blocks);
     return stream;
@@ -195,8 +203,7 @@ std::uint32_t rmqr_format_word(bool level_h, std::uint16_t version_indicator) {
     return (data << 12) | r;
 }
 
-void draw_rmqr_function_patterns(BitMatrix& modules, BitMatrix& function_modules, const RmqrSize& size,
-                                 bool level_h) {
+void draw_rmqr_function_patterns(BitMatrix& modules, BitMatrix& function_modules, const RmqrSize& size, bool level_h) {
     const std::size_t h = size.height;
     const std::size_t w = size.width;
     draw_finder(modules, function_modules, h);
@@ -234,7 +241,8 @@ Result<Symbol> encode_rmqr(std::string_view payload, const EncodeOptions& option
     if (payload.empty()) return EncodeError::empty_input();
     const bool level_h = options.ecc_level >= 3;
     const std::optional<std::size_t> index = choose_rmqr_size(payload.size(), level_h);
-    if (!index) return EncodeError::data_too_large("rMQR", level_h ? RMQR_MAX_BYTES_H : RMQR_MAX_BYTES_M, payload.size());
+    if (!index)
+        return EncodeError::data_too_large("rMQR", level_h ? RMQR_MAX_BYTES_H : RMQR_MAX_BYTES_M, payload.size());
     const RmqrSize& size = RMQR_SIZES[*index];
 
     const std::vector<std::uint8_t> data = build_rmqr_data_codewords(payload, size, level_h);

@@ -84,8 +84,7 @@ std::uint32_t rmqr_format_word(bool level_h, std::uint16_t version_indicator);
 
 // Every function pattern and both format copies, drawn into `modules` and marked in
 // `function_modules` (both grids width x height, all light on entry).
-void draw_rmqr_function_patterns(BitMatrix& modules, BitMatrix& function_modules, const RmqrSize& size,
-                                 bool level_h);
+void draw_rmqr_function_patterns(BitMatrix& modules, BitMatrix& function_modules, const RmqrSize& size, bool level_h);
 
 // The codeword sequence in the two-column zigzag from the right, under the fixed data mask.
 void place_rmqr_codewords(BitMatrix& modules, const BitMatrix& function_modules, std::span<const std::uint8_t> stream);

@@ -12,7 +12,6 @@
 namespace orvantis {
 namespace {
 
-
 // Barcode C carries 22 characters, barcode L 26; the rest of each layout follows.
 struct MailmarkLayout {
     std::size_t characters;
@@ -26,6 +25,9 @@ struct MailmarkLayout {
 
 constexpr MailmarkLayout MAILMARK_C = {22, 2, 100, 9, 7, 6, MAILMARK_C_ORDER.data()};
 constexpr MailmarkLayout MAILMARK_L = {26, 6, 1000000, 11, 8, 7, MAILMARK_L_ORDER.data()};
+
+// The check symbols of both barcodes over GF32_25 with first root 1, built by the compiler.
+constexpr RsBlockEncoders<MAILMARK_C.check_symbols, MAILMARK_L.check_symbols> MAILMARK_BLOCK_ENCODERS(GF32_25, 1);
 
 std::optional<std::uint32_t> find_in(std::string_view alphabet, std::string_view field, std::size_t pos) {
     if (pos >= field.size()) return std::nullopt;
@@ -143,7 +145,7 @@ Result<Symbol> encode_mailmark(std::string_view payload, const EncodeOptions& op
 
     // Data symbols from the low end: the base-32 ones last to first, then the base-30 ones.
     const std::size_t data_count = layout.base30_symbols + layout.base32_symbols;
-    std::vector<std::uint16_t> symbols(data_count, 0);
+    std::vector<std::uint16_t> symbols(data_count + layout.check_symbols, 0);
     for (std::size_t i = data_count; i-- > layout.base30_symbols;) {
         symbols[i] = static_cast<std::uint16_t>(value.divide(32));
     }
@@ -152,16 +154,14 @@ Result<Symbol> encode_mailmark(std::string_view payload, const EncodeOptions& op
     }
     if (!value.is_zero()) internal_failure("Mailmark value exceeds its symbols");
 
-    const GaloisField& gf32 = galois_field(5, 0x25);
-    const std::vector<std::uint16_t> checks = rs_encode_gf2m(gf32, symbols, layout.check_symbols, 1);
-    symbols.insert(symbols.end(), checks.begin(), checks.end());
+    MAILMARK_BLOCK_ENCODERS[layout.check_symbols].encode(symbols.data(), data_count, 1, symbols.data() + data_count, 1);
 
     // Each symbol's six-bit code goes to its place; a place draws three bars from the code's
     // upper (bits 5-3) and lower (bits 2-0) halves, with ascender and descender swapped at odd places.
     std::string bars(3 * symbols.size(), 'T');
     for (std::size_t i = 0; i < symbols.size(); ++i) {
-        const std::uint8_t code = i < layout.base30_symbols ? MAILMARK_DATA_SYMBOLS[symbols[i]]
-                                                            : MAILMARK_CHECK_SYMBOLS[symbols[i]];
+        const std::uint8_t code =
+            i < layout.base30_symbols ? MAILMARK_DATA_SYMBOLS[symbols[i]] : MAILMARK_CHECK_SYMBOLS[symbols[i]];
         const std::size_t place = layout.order[i];
         const bool odd = place % 2 != 0;
         for (std::size_t j = 0; j < 3; ++j) {

@@ -29,13 +29,15 @@ inline constexpr std::array<std::uint64_t, 6> MAILMARK_FORMAT_BASES = {
 };
 
 // Six-bit codes of the base-30 data symbols: the values with two or four one bits.
+// clang-format off
 inline constexpr std::array<std::uint8_t, 30> MAILMARK_DATA_SYMBOLS = {
     3, 5, 6, 9, 10, 12, 15, 17, 18, 20, 23, 24, 27, 29, 30,
     33, 34, 36, 39, 40, 43, 45, 46, 48, 51, 53, 54, 57, 58, 60,
 };
+// clang-format on
 // Six-bit codes of the base-32 data symbols and the check symbols: one, three or five one bits.
 inline constexpr std::array<std::uint8_t, 32> MAILMARK_CHECK_SYMBOLS = {
-    1, 2, 4, 7, 8, 11, 13, 14, 16, 19, 21, 22, 25, 26, 28, 31,
+    1,  2,  4,  7,  8,  11, 13, 14, 16, 19, 21, 22, 25, 26, 28, 31,
     32, 35, 37, 38, 41, 42, 44, 47, 49, 50, 52, 55, 56, 59, 61, 62,
 };
 

@@ -2,6 +2,7 @@
 // Australia Post and Japan Post. Every code but FIM produces one bar letter per bar.
 #include "core/postal/postal.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ Result<Symbol> encode_rm4scc_kix(Symbology symbology, std::string_view payload, 
     return build_four_state_symbol(symbology, std::move(bars), std::move(text), options);
 }
 
+// Australia Post's four check symbols over GF64_43 with first root 1, built by the compiler.
+constexpr RsBlockEncoders<4> AUSPOST_BLOCK_ENCODERS(GF64_43, 1);
+
 // Australia Post 4-State: format control code, DPID and customer digits in N bars, filler,
 // four Reed-Solomon symbols over GF(64) (three bars each), between "AT" start and stop bars.
 Result<Symbol> encode_auspost(std::string_view payload, const EncodeOptions& options) {
@@ -105,8 +109,9 @@ Result<Symbol> encode_auspost(std::string_view payload, const EncodeOptions& opt
         auto value = [&](std::size_t k) { return AUSPOST_BAR_VALUES[static_cast<unsigned char>(bars[k])]; };
         symbols.push_back(static_cast<std::uint16_t>(16 * value(i) + 4 * value(i + 1) + value(i + 2)));
     }
-    const GaloisField& gf64 = galois_field(6, 0x43);
-    for (std::uint16_t s : rs_encode_gf2m(gf64, symbols, 4, 1)) {
+    std::array<std::uint16_t, 4> checks;
+    AUSPOST_BLOCK_ENCODERS[4].encode(symbols.data(), symbols.size(), 1, checks.data(), 1);
+    for (std::uint16_t s : checks) {
         bars += "FADT"[(s >> 4) & 3];
         bars += "FADT"[(s >> 2) & 3];
         bars += "FADT"[s & 3];

@@ -20,10 +20,8 @@ const char* quality_standard(SymbologyKind kind) {
     switch (kind) {
     case SymbologyKind::Linear:
     case SymbologyKind::FourState:
-    case SymbologyKind::TwoTrack:
-        return "ISO/IEC 15416";  // linear symbols
-    default:
-        return "ISO/IEC 15415";  // two-dimensional symbols
+    case SymbologyKind::TwoTrack: return "ISO/IEC 15416";  // linear symbols
+    default: return "ISO/IEC 15415";                       // two-dimensional symbols
     }
 }
 
@@ -37,12 +35,12 @@ char grade_for(float score) {
 
 }  // namespace
 
-QualityReport audit_quality(const Symbol& symbol, std::uint32_t dots_per_module, std::uint32_t dpi) {
+QualityReport audit_quality(const Symbol& symbol, std::uint32_t module_px, std::uint32_t dpi) {
     const SymbologyInfo& info = lookup_symbology_info(symbol.symbology);
     const BitMatrix& m = symbol.modules;
 
     // Module size in inches; below 72 dpi the resolution counts as 72.
-    const float inches = static_cast<float>(std::max<std::uint32_t>(dots_per_module, 1)) /
+    const float inches = static_cast<float>(std::max<std::uint32_t>(module_px, 1)) /
                          static_cast<float>(std::max<std::uint32_t>(dpi, 72));
     const float mm = 25.4f * inches;
     const float mil = inches * 1000.0f;
@@ -77,7 +75,7 @@ QualityReport audit_quality(const Symbol& symbol, std::uint32_t dots_per_module,
         score = std::min(score, 2.0f);
     }
     // A lone dot per module lets neighbouring dark modules bleed together on thermal heads.
-    if (dots_per_module == 1 && (symbol.kind == SymbologyKind::Matrix || symbol.kind == SymbologyKind::DotGrid)) {
+    if (module_px == 1 && (symbol.kind == SymbologyKind::Matrix || symbol.kind == SymbologyKind::DotGrid)) {
         report.issues.emplace_back(
             "1 dot/module on thermal printer risks dot-gain bridging; recommend >= 2 dots/module");
         score = std::min(score, 3.0f);

@@ -22,6 +22,6 @@ struct QualityReport {
     std::vector<std::string> issues;
 };
 
-QualityReport audit_quality(const Symbol& symbol, std::uint32_t dots_per_module, std::uint32_t dpi);
+QualityReport audit_quality(const Symbol& symbol, std::uint32_t module_px, std::uint32_t dpi);
 
 }  // namespace orvantis

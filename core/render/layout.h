@@ -1,20 +1,21 @@
 // Geometry shared by the writers: checked output sizes, the dark runs of a module
-// row read word by word, and the rectangles the vector writers draw.
+// row read word by word, and the rectangles the vector writers draw and bound.
 #pragma once
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/limits.h"
+#include "core/render/output.h"
 #include "core/symbol.h"
-#include "core/text.h"
 
 namespace orvantis::render {
 
@@ -55,41 +56,26 @@ inline std::uint64_t span_with_quiet_zone(std::size_t modules, std::uint32_t qui
     return checked_add(modules, checked_mul(2, quiet_zone));
 }
 
-// Pixel grid of a raster writer: n pixels per module (0 read as 1), quiet zone on all four sides.
-struct RasterGeometry {
-    std::uint32_t n = 1;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint64_t quiet_px = 0;  // pixels of quiet zone before the first module column and row
-};
-
-inline RasterGeometry raster_geometry(const Symbol& symbol, std::uint32_t n) {
-    RasterGeometry g;
-    g.n = n == 0 ? 1 : n;
-    g.width = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.width, symbol.quiet_zone))));
-    g.height = static_cast<std::uint32_t>(
-        checked_dimension(checked_mul(g.n, span_with_quiet_zone(symbol.modules.height, symbol.quiet_zone))));
-    g.quiet_px = std::uint64_t{g.n} * symbol.quiet_zone;
-    return g;
-}
-
-// Calls visit(i, j) for every maximal run of dark modules [i, j) of row y, left to right.
+// Calls visit(i, j) for every maximal run of dark modules [i, j) of row y, left to
+// right. A word's edges (columns that differ from their left neighbour) alternate
+// between run starts and run ends, so each run costs two bit scans.
 template <typename Visit>
 void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
+    // Copied out of the matrix first: visit() writes through char pointers, which
+    // could alias the matrix's fields for all the compiler knows.
     const std::uint64_t* row = m.row(y);
+    const std::size_t width = m.width, words = m.words_per_row, rem = width % 64;
     bool in_run = false;
     std::size_t start = 0;
-    for (std::size_t k = 0; k < m.words_per_row; ++k) {
-        const std::uint64_t word = row[k];
-        unsigned bit = 0;
-        while (bit < 64) {
-            // Look for the next set bit outside a run, the next clear bit inside one.
-            const std::uint64_t rest = (in_run ? ~word : word) >> bit;
-            if (rest == 0) break;
-            bit += static_cast<unsigned>(std::countr_zero(rest));
-            const std::size_t x = k * 64 + bit;
-            if (x >= m.width) break;
+    std::uint64_t carry = 0;  // the previous word's last module
+    for (std::size_t k = 0; k < words; ++k) {
+        std::uint64_t word = row[k];
+        if (rem != 0 && k + 1 == words) word &= (std::uint64_t{1} << rem) - 1;
+        std::uint64_t edges = word ^ ((word << 1) | carry);
+        carry = word >> 63;
+        while (edges != 0) {
+            const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(edges));
+            edges &= edges - 1;
             if (in_run) {
                 visit(start, x);
             } else {
@@ -98,7 +84,7 @@ void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
             in_run = !in_run;
         }
     }
-    if (in_run) visit(start, m.width);
+    if (in_run) visit(start, width);
 }
 
 inline bool row_all_dark(const BitMatrix& m, std::size_t y) {
@@ -140,6 +126,9 @@ inline std::uint64_t count_dark_runs(const BitMatrix& m, std::size_t y) {
     }
     return runs;
 }
+
+// Stands for no module row: a raster's quiet-zone rows, or no row seen yet.
+inline constexpr std::size_t NO_MODULE_ROW = static_cast<std::size_t>(-1);
 
 // A dark rectangle in module coordinates of the symbol without its quiet zone:
 // columns x0..x1 and rows r0..r1, both ends exclusive.
@@ -200,37 +189,61 @@ inline std::uint64_t count_marks(const Symbol& symbol) {
     return marks;
 }
 
-// Digits of an unsigned integer in decimal.
-inline std::uint64_t decimal_digits(std::uint64_t value) {
-    std::uint64_t digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 // Longest text of a float of magnitude at most `limit` in fixed notation with
 // `decimals` digits: sign, integer digits (one more when rounding carries), point
 // and decimals. A limit past 10^18 gets the 39 integer digits of the float range.
 inline std::uint64_t fixed_length_bound(float limit, int decimals) {
-    const std::uint64_t integer_digits =
-        limit < 1e18f ? decimal_digits(static_cast<std::uint64_t>(limit) + 1) : 39;
+    const std::uint64_t integer_digits = limit < 1e18f ? decimal_digits(static_cast<std::uint64_t>(limit) + 1) : 39;
     return 1 + integer_digits + 1 + static_cast<std::uint64_t>(decimals);
 }
 
 inline void append_decimal(std::string& out, std::uint64_t value) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    char digits[20];
+    Cursor cursor(digits);
+    cursor.put_decimal(value);
+    out.append(digits, cursor.position());
 }
 
-// "x y w h " with two decimals each, as EPS and PDF write a rectangle's operands.
-inline void append_rect_operands(std::string& out, float x, float y, float w, float h) {
-    for (float v : {x, y, w, h}) {
-        append_fixed(out, v, 2);
-        out += ' ';
-    }
+// The marks as EPS and PDF lines "x y w h {op}\n", numbers with two decimals, where
+// y_of(mark) gives a mark's y. y and h depend on the rows only, which all marks of
+// a row (and all bars of a linear symbol) share, so they are formatted once and
+// copied. Flattened, with the cursor in and out by value, for the same reason as
+// the SVG path.
+template <typename YOf>
+[[gnu::flatten]] Cursor put_rect_lines(Cursor out, const Symbol& symbol, float s, YOf y_of, std::string_view op) {
+    const std::uint32_t q = symbol.quiet_zone;
+    Mark rows{NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, false};
+    NumberText y_text{}, h_text{};
+    for_each_mark(symbol, [&](const Mark& r) {
+        if (r.r0 != rows.r0 || r.r1 != rows.r1 || r.bottom_bearer != rows.bottom_bearer) {
+            rows = r;
+            y_text = saved_text<NumberText>([&](Cursor& t) {
+                t.put_fixed<2>(y_of(r));
+                t.put(' ');
+            });
+            h_text = saved_text<NumberText>([&](Cursor& t) {
+                t.put_fixed<2>(static_cast<float>(r.r1 - r.r0) * s);
+                t.put(' ');
+                t.put(op);
+            });
+        }
+        out.put_fixed<2>(static_cast<float>(std::uint64_t{r.x0} + q) * s);
+        out.put(' ');
+        out.put(y_text);
+        out.put_fixed<2>(static_cast<float>(r.x1 - r.x0) * s);
+        out.put(' ');
+        out.put(h_text);
+    });
+    return out;
+}
+
+// Longest "x y w h " of a mark on a page whose numbers stay within `limit_w` across
+// and `limit_h` up: x and w within the width, y within the height, and h too for
+// whole bars, while a row run is one module of s points high.
+inline std::uint64_t rect_operands_bound(const Symbol& symbol, float limit_w, float limit_h, float s) {
+    const std::uint64_t height_text = fixed_length_bound(limit_h, 2);
+    return 4 + 2 * fixed_length_bound(limit_w, 2) + height_text +
+           (draws_whole_bars(symbol) ? height_text : fixed_length_bound(s, 2));
 }
 
 // Vector module size in points: at least 0.5, and 0.5 for NaN and infinities.

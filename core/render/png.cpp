@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "core/render/layout.h"
+#include "core/render/output.h"
 #include "core/render/raster.h"
+#include "core/render/raster_rows.h"
 
 namespace orvantis {
 
@@ -81,22 +83,34 @@ struct Adler32 {
     std::uint32_t value() const { return (b << 16) | a; }
 };
 
-void append_u32_be(std::string& out, std::uint32_t v) {
+void put_u32_be(render::Cursor& out, std::uint32_t v) {
     const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                            static_cast<char>(v)};
-    out.append(bytes, 4);
+    out.put(std::string_view(bytes, 4));
 }
 
 // PNG limits a chunk's length to 2^31-1 bytes.
 constexpr std::uint64_t MAX_CHUNK_LENGTH = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t STORED_BLOCK_MAX = 65535;
 
+// Length, type, data and the CRC-32 of type and data.
+void put_png_chunk(render::Cursor& out, std::string_view type, std::string_view data) {
+    if (type.size() != 4) internal_failure("PNG chunk type must be 4 bytes");
+    if (data.size() > MAX_CHUNK_LENGTH) internal_failure("PNG chunk too long");
+    put_u32_be(out, static_cast<std::uint32_t>(data.size()));
+    out.put(type);
+    if (!data.empty()) out.put(data);  // an empty view may carry a null pointer, which memcpy must not get
+    std::uint32_t crc = crc32_update(0xFFFFFFFFu, type.data(), 4);
+    crc = crc32_update(crc, data.data(), data.size());
+    put_u32_be(out, ~crc);
+}
+
 // The zlib stream: header 78 01, stored blocks of at most 65535 bytes over the raw
-// rows (filter byte 0, then the row), Adler-32 of the raw data. Appended to `out`.
+// rows (filter byte 0, then the row), Adler-32 of the raw data.
 class StoredDeflate {
 public:
-    StoredDeflate(std::string& out, std::uint64_t raw_length) : out_(out), remaining_(raw_length) {
-        out_ += "\x78\x01";
+    StoredDeflate(render::Cursor& out, std::uint64_t raw_length) : out_(out), remaining_(raw_length) {
+        out_.put("\x78\x01");
         if (remaining_ == 0) start_block();  // an empty stream still needs its final block
     }
     void append(const std::uint8_t* data, std::size_t len) {
@@ -104,13 +118,13 @@ public:
         while (len > 0) {
             if (block_left_ == 0) start_block();
             const std::size_t take = len < block_left_ ? len : block_left_;
-            out_.append(reinterpret_cast<const char*>(data), take);
+            out_.put(std::string_view(reinterpret_cast<const char*>(data), take));
             data += take;
             len -= take;
             block_left_ -= take;
         }
     }
-    void finish() { append_u32_be(out_, adler_.value()); }
+    void finish() { put_u32_be(out_, adler_.value()); }
 
 private:
     void start_block() {
@@ -119,11 +133,11 @@ private:
         const char header[5] = {static_cast<char>(remaining_ == 0 ? 1 : 0), static_cast<char>(len & 0xFF),
                                 static_cast<char>(len >> 8), static_cast<char>(~len & 0xFF),
                                 static_cast<char>((~len >> 8) & 0xFF)};
-        out_.append(header, 5);
+        out_.put(std::string_view(header, 5));
         block_left_ = len;
     }
 
-    std::string& out_;
+    render::Cursor& out_;
     std::uint64_t remaining_;
     std::size_t block_left_ = 0;
     Adler32 adler_;
@@ -132,54 +146,53 @@ private:
 }  // namespace
 
 void write_png_chunk(std::string& out, std::string_view type, std::string_view data) {
-    if (type.size() != 4) internal_failure("PNG chunk type must be 4 bytes");
-    if (data.size() > MAX_CHUNK_LENGTH) internal_failure("PNG chunk too long");
-    append_u32_be(out, static_cast<std::uint32_t>(data.size()));
-    out += type;
-    out += data;
-    std::uint32_t crc = crc32_update(0xFFFFFFFFu, type.data(), 4);
-    crc = crc32_update(crc, data.data(), data.size());
-    append_u32_be(out, ~crc);
+    const std::size_t at = out.size();
+    out.resize(at + 12 + data.size());
+    render::Cursor cursor(out.data() + at);
+    put_png_chunk(cursor, type, data);
 }
 
-std::string render_png(const Symbol& symbol, std::uint32_t n) {
+template <typename Bytes>
+Bytes render_png(const Symbol& symbol, std::uint32_t module_px) {
     // Sizes first, so an impossible file fails before any pixel is drawn.
-    const render::RasterGeometry g = render::raster_geometry(symbol, n);
+    const render::RasterGeometry g = render::raster_geometry(symbol, module_px);
     const std::uint64_t raw_length = std::uint64_t{g.height} * (std::uint64_t{g.width} + 1);
     const std::uint64_t blocks = raw_length == 0 ? 1 : (raw_length + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
     const std::uint64_t zlib_length = render::checked_add(raw_length, 5 * blocks + 6);
     if (zlib_length > MAX_CHUNK_LENGTH) internal_failure("PNG image data above the chunk limit");
     const std::size_t file_length = render::checked_output(zlib_length + 57);
-    const GrayImage image = render_grayscale(symbol, n);
+    // One raw row at a time, the filter byte (0, none) in front of the pixels; the
+    // image as a whole is never held beside the file.
+    std::vector<std::uint8_t> row(g.height > 0 ? std::uint64_t{g.width} + 1 : 0);
 
-    std::string out;
-    out.reserve(file_length);
-    out += "\x89PNG\r\n\x1A\n";
+    return render::fill_output<Bytes>(file_length, [&](render::Cursor& out) {
+        out.put("\x89PNG\r\n\x1A\n");
+        char ihdr[13] = {};
+        for (int i = 0; i < 4; ++i) {
+            ihdr[i] = static_cast<char>(g.width >> (24 - 8 * i));
+            ihdr[4 + i] = static_cast<char>(g.height >> (24 - 8 * i));
+        }
+        ihdr[8] = 8;  // bit depth; colour type 0 (grayscale), compression, filter and interlace 0
+        put_png_chunk(out, "IHDR", std::string_view(ihdr, sizeof ihdr));
 
-    char ihdr[13] = {};
-    for (int i = 0; i < 4; ++i) {
-        ihdr[i] = static_cast<char>(image.width >> (24 - 8 * i));
-        ihdr[4 + i] = static_cast<char>(image.height >> (24 - 8 * i));
-    }
-    ihdr[8] = 8;  // bit depth; colour type 0 (grayscale), compression, filter and interlace 0
-    write_png_chunk(out, "IHDR", std::string_view(ihdr, sizeof ihdr));
+        // IDAT is written in place rather than through put_png_chunk, so no row is
+        // copied a second time; the CRC then runs over the finished chunk body.
+        put_u32_be(out, static_cast<std::uint32_t>(zlib_length));
+        const char* const type_at = out.position();
+        out.put("IDAT");
+        StoredDeflate stream(out, raw_length);
+        render::for_each_row_band(symbol, g, [&](std::size_t module_row, std::uint64_t count) {
+            render::draw_gray_row(row.data() + 1, symbol, g, module_row);
+            for (std::uint64_t k = 0; k < count; ++k) stream.append(row.data(), row.size());
+        });
+        stream.finish();
+        put_u32_be(out, ~crc32_update(0xFFFFFFFFu, type_at, static_cast<std::size_t>(out.position() - type_at)));
 
-    // IDAT is written in place rather than through write_png_chunk, so the image is
-    // not copied a second time; the CRC then runs over the finished chunk body.
-    append_u32_be(out, static_cast<std::uint32_t>(zlib_length));
-    const std::size_t type_at = out.size();
-    out += "IDAT";
-    StoredDeflate stream(out, raw_length);
-    const std::uint8_t filter_none = 0;
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        stream.append(&filter_none, 1);
-        stream.append(image.pixels.data() + std::uint64_t{y} * image.width, image.width);
-    }
-    stream.finish();
-    append_u32_be(out, ~crc32_update(0xFFFFFFFFu, out.data() + type_at, out.size() - type_at));
-
-    write_png_chunk(out, "IEND", {});
-    return out;
+        put_png_chunk(out, "IEND", {});
+    });
 }
+
+template std::string render_png<std::string>(const Symbol&, std::uint32_t);
+template render::OutputBlock render_png<render::OutputBlock>(const Symbol&, std::uint32_t);
 
 }  // namespace orvantis

@@ -1,4 +1,5 @@
-// Raster writers: grayscale, 1-bit, PNG, ZPL and ESC/POS. n is pixels (dots) per module.
+// Raster writers: grayscale, 1-bit, PNG, ZPL and ESC/POS. module_px is pixels (dots) per
+// module, 0 read as 1.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/render/output.h"
 #include "core/symbol.h"
 
 namespace orvantis {
@@ -23,11 +25,18 @@ struct MonoBitmap {
     std::vector<std::uint8_t> data;  // MSB is the leftmost dot, 1 dark
 };
 
-GrayImage render_grayscale(const Symbol& symbol, std::uint32_t n);
-MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t n);
-std::string render_png(const Symbol& symbol, std::uint32_t n);
+GrayImage render_grayscale(const Symbol& symbol, std::uint32_t module_px);
+MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t module_px);
 void write_png_chunk(std::string& out, std::string_view type, std::string_view data);
-std::string render_zpl(const Symbol& symbol, std::uint32_t n, std::uint32_t x, std::uint32_t y);
-std::string render_escpos(const Symbol& symbol, std::uint32_t n);
+
+// The byte formats are written from the module rows, without an image in between,
+// as a std::string or as an OutputBlock (render_png<render::OutputBlock>) that the C
+// interface hands to its caller without a copy.
+template <typename Bytes = std::string>
+Bytes render_png(const Symbol& symbol, std::uint32_t module_px);
+template <typename Bytes = std::string>
+Bytes render_zpl(const Symbol& symbol, std::uint32_t module_px, std::uint32_t x, std::uint32_t y);
+template <typename Bytes = std::string>
+Bytes render_escpos(const Symbol& symbol, std::uint32_t module_px);
 
 }  // namespace orvantis

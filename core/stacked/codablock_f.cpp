@@ -20,9 +20,9 @@ constexpr std::uint8_t SET_A = 1;
 constexpr std::uint8_t SET_B = 2;
 constexpr std::uint8_t SET_C = 4;
 constexpr std::uint8_t ANY_SET = SET_A | SET_B | SET_C;
-constexpr std::uint8_t ROW_END = 8;    // the last position of a row
-constexpr std::uint8_t SHIFT = 16;     // encoded through a Code 128 Shift
-constexpr std::uint8_t FILL = 32;      // the row is padded after this position
+constexpr std::uint8_t ROW_END = 8;  // the last position of a row
+constexpr std::uint8_t SHIFT = 16;   // encoded through a Code 128 Shift
+constexpr std::uint8_t FILL = 32;    // the row is padded after this position
 
 constexpr std::size_t MIN_COLUMNS = 4;
 constexpr std::size_t MAX_COLUMNS = 62;
@@ -338,8 +338,10 @@ void append_codablock_number(std::vector<std::uint8_t>& row, unsigned number, Co
 
 Result<Symbol> encode_codablock_f(std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
-    const std::size_t n = payload.size() + static_cast<std::size_t>(std::count_if(
-        payload.begin(), payload.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 128; }));
+    const std::size_t n =
+        payload.size() + static_cast<std::size_t>(std::count_if(payload.begin(), payload.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 128;
+        }));
     auto too_long = [n] { return EncodeError::invalid_length("Codablock F", "<= 2726 bytes", n); };
     if (n > MAX_ENTRIES) return too_long();
 

@@ -398,9 +398,19 @@ std::size_t byte_compaction_size(std::string_view bytes) {
     return (has_high_byte(bytes) ? 3 : 1) + n / 6 * 5 + n % 6;
 }
 
+// The check word counts of every PDF417 level offered (ISO/IEC 15438: 2^(level + 1)) and of
+// every MicroPDF417 size (ISO/IEC 24728), with their generators built by the compiler.
+constexpr PrimeFieldGenerators<4, 7, 8, 9, 10, 11, 12, 13, 15, 16, 21, 26, 32, 38, 44, 50, 64> PDF417_GENERATORS(
+    PDF417_PRIME, PDF417_GENERATOR_BASE);
+static_assert(std::ranges::all_of(PDF417_EC_EXPONENTS, [](std::uint8_t e) {
+    return decltype(PDF417_GENERATORS)::contains(std::size_t{1} << e);
+}));
+static_assert(std::ranges::all_of(MICROPDF417_VARIANTS, [](const MicroPdf417Variant& v) {
+    return decltype(PDF417_GENERATORS)::contains(v.ec_codewords);
+}));
+
 void append_check_words(std::vector<std::uint16_t>& codewords, std::size_t count) {
-    const std::vector<std::uint16_t> check =
-        rs_encode_prime_field(codewords, count, PDF417_PRIME, PDF417_GENERATOR_BASE);
+    const std::vector<std::uint16_t> check = rs_encode_prime_field(codewords, PDF417_GENERATORS[count], PDF417_PRIME);
     codewords.insert(codewords.end(), check.begin(), check.end());
 }
 

@@ -91,6 +91,7 @@ constexpr MicroPdf417Variant micro_pdf417_variant(int columns, int rows, int ec_
 }  // namespace detail
 
 // The sizes offered, in ascending data capacity: the first that holds the data is used.
+// clang-format off
 inline constexpr std::array<MicroPdf417Variant, 25> MICROPDF417_VARIANTS = {{
     //                          cols rows ec cluster left centre right
     detail::micro_pdf417_variant(1, 11, 7, 0, 0, -1, 8),
@@ -119,6 +120,7 @@ inline constexpr std::array<MicroPdf417Variant, 25> MICROPDF417_VARIANTS = {{
     detail::micro_pdf417_variant(4, 38, 44, 2, 14, 30, 46),
     detail::micro_pdf417_variant(4, 44, 50, 0, 0, 24, 48),
 }};
+// clang-format on
 
 // Byte compaction (ISO/IEC 15438, 5.4.3): the UTF-8 ECI when any byte is 0x80 or more,
 // latch 924 (length a non-zero multiple of 6) or 901, five base-900 codewords per whole

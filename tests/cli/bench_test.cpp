@@ -43,16 +43,25 @@ TEST(FormatErrorDebug, WritesVariantAndFieldNamesWithQuotedValues) {
         {EncodeError::invalid_option("ecc_level 9"), R"(InvalidOption("ecc_level 9"))"},
         {EncodeError::unsupported_symbology(220), "UnsupportedSymbology(220)"},
         // Escapes: backslash, the enclosing quote, \n \r \t, other control characters in hexadecimal.
-        {EncodeError::invalid_character("Code 39", U'\'', 0), R"(InvalidCharacter { symbology: "Code 39", ch: '\'', index: 0 })"},
-        {EncodeError::invalid_character("Code 39", U'"', 1), R"(InvalidCharacter { symbology: "Code 39", ch: '"', index: 1 })"},
-        {EncodeError::invalid_character("Code 39", U'\\', 2), R"(InvalidCharacter { symbology: "Code 39", ch: '\\', index: 2 })"},
-        {EncodeError::invalid_character("Code 39", U'\n', 3), R"(InvalidCharacter { symbology: "Code 39", ch: '\n', index: 3 })"},
-        {EncodeError::invalid_character("Code 39", U'\x1b', 4), R"(InvalidCharacter { symbology: "Code 39", ch: '\u{1b}', index: 4 })"},
-        {EncodeError::invalid_character("Code 39", U'\0', 5), R"(InvalidCharacter { symbology: "Code 39", ch: '\u{0}', index: 5 })"},
-        {EncodeError::invalid_character("Code 39", U'\u0085', 6), R"(InvalidCharacter { symbology: "Code 39", ch: '\u{85}', index: 6 })"},
+        {EncodeError::invalid_character("Code 39", U'\'', 0),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '\'', index: 0 })"},
+        {EncodeError::invalid_character("Code 39", U'"', 1),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '"', index: 1 })"},
+        {EncodeError::invalid_character("Code 39", U'\\', 2),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '\\', index: 2 })"},
+        {EncodeError::invalid_character("Code 39", U'\n', 3),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '\n', index: 3 })"},
+        {EncodeError::invalid_character("Code 39", U'\x1b', 4),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '\u{1b}', index: 4 })"},
+        {EncodeError::invalid_character("Code 39", U'\0', 5),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '\u{0}', index: 5 })"},
+        {EncodeError::invalid_character("Code 39", U'\u0085', 6),
+         R"(InvalidCharacter { symbology: "Code 39", ch: '\u{85}', index: 6 })"},
         {EncodeError::invalid_gs1_syntax("bad \"AI\"\tat \\ end\r\x7f"),
          R"(InvalidGs1Syntax("bad \"AI\"\tat \\ end\r\u{7f}"))"},
-        {EncodeError::invalid_option("it's \u00e9"), R"(InvalidOption("it's )" "\u00e9" R"("))"},
+        {EncodeError::invalid_option("it's \u00e9"), R"(InvalidOption("it's )"
+                                                     "\u00e9"
+                                                     R"("))"},
     };
     for (const auto& c : cases) EXPECT_EQ(debug_text(c.error), c.text);
 }
@@ -65,9 +74,9 @@ ProcessResult run_cli(const std::vector<std::string>& args, testing::Stdout mode
 
 // The sample rows in table order.
 constexpr const char* SAMPLE_NAMES[] = {
-    "EAN-13 (ISO 15420)", "Code 128 (ISO 15417)", "GS1-128",           "Code 39 (ISO 16388)",
-    "ITF-14 (ISO 16390)", "GS1 DataBar Omni",     "QR Code (ISO 18004)", "DataMatrix ECC200",
-    "Aztec (ISO 24778)",  "PDF417 (ISO 15438)",   "USPS IMb (4-State)",
+    "EAN-13 (ISO 15420)", "Code 128 (ISO 15417)", "GS1-128",           "Code 39 (ISO 16388)", "ITF-14 (ISO 16390)",
+    "GS1 DataBar Omni",   "QR Code (ISO 18004)",  "DataMatrix ECC200", "Aztec (ISO 24778)",   "PDF417 (ISO 15438)",
+    "USPS IMb (4-State)",
 };
 constexpr std::size_t SAMPLE_COUNT = std::size(SAMPLE_NAMES);
 constexpr const char* BATCH_NAMES[] = {"Parallel Batch Code 128", "Parallel Batch DataMatrix",
@@ -159,7 +168,8 @@ TEST(BenchCommand, ZeroIterationsGiveNonFiniteEncodeTimesAndStillTimeSvg) {
         const std::string us = row.substr(27, 10);
         const std::string rate = row.substr(40, 14);
         // N / secs is 0 unless the clock saw no time at all, then both quotients are 0 / 0.
-        EXPECT_TRUE((us == "       inf" && rate == "             0") || (us == "       NaN" && rate == "           NaN"));
+        EXPECT_TRUE((us == "       inf" && rate == "             0") ||
+                    (us == "       NaN" && rate == "           NaN"));
         // The SVG column still averages at least 500 renders.
         EXPECT_TRUE(is_number_field(row.substr(57, 14), 2, true));
     }

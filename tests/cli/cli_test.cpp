@@ -55,8 +55,7 @@ bool encoder_available(Symbology symbology, std::string_view payload) {
 #define REQUIRE_ENCODER(symbology, payload) \
     if (!encoder_available(symbology, payload)) GTEST_SKIP() << "encoder not in this build"
 
-constexpr const char* ENCODE_USAGE =
-    "Usage: orvantis-cli encode <symbology> <data> [svg|png|pdf|eps|zpl] [out_file]\n";
+constexpr const char* ENCODE_USAGE = "Usage: orvantis-cli encode <symbology> <data> [svg|png|pdf|eps|zpl] [out_file]\n";
 // Code 128 "ABC": start B, three data, check and stop = 68 modules, 50 rows, quiet zone 10;
 // 4 dots at 300 dpi make a 0.3387 mm module.
 constexpr const char* CODE128_ABC_SUMMARY =
@@ -106,8 +105,8 @@ TEST(CliList, PrintsEveryCatalogueRowInColumnsOfCharacters) {
         EXPECT_EQ(count_characters(std::string_view(line).substr(0, name_end)), 3u + 3 + 20 + 3 + 32);
         EXPECT_EQ(line.substr(6, 20).find_first_not_of(' ', std::string_view(row.code).size()), std::string::npos);
     }
-    EXPECT_EQ(lines[0], "100 | code128" + std::string(13, ' ') + " | Code 128" + std::string(24, ' ') +
-                            " | ISO/IEC 15417");
+    EXPECT_EQ(lines[0],
+              "100 | code128" + std::string(13, ' ') + " | Code 128" + std::string(24, ' ') + " | ISO/IEC 15417");
     const auto qr =
         std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("200 "); });
     ASSERT_NE(qr, lines.end());
@@ -139,10 +138,8 @@ TEST(CliEncode, SymbologyWordResolvesByNameOrByUntrimmedDecimalId) {
 }
 
 TEST(CliEncode, UnknownSymbologyWordsAreReportedAsTyped) {
-    for (const std::string word :
-         {" 100", "100 ", "107", "431", "-100", "+", "", "++100", "1e2", "4294967296", "4294967395",
-          "99999999999999999999",
-          "code129"}) {
+    for (const std::string word : {" 100", "100 ", "107", "431", "-100", "+", "", "++100", "1e2", "4294967296",
+                                   "4294967395", "99999999999999999999", "code129"}) {
         SCOPED_TRACE("symbology '" + word + "'");
         const ProcessResult run = run_cli({"encode", word, "ABC", "bogus"});
         EXPECT_EQ(run.status, 2);
@@ -187,6 +184,7 @@ TEST(CliEncode, ArgumentWordsThatAreNotUtf8AreUsageErrors) {
         std::vector<std::string> args;
         int word_index;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{"\xFF"}, 1},
         {{"encode", "code\xC0\xAF" "128", "ABC"}, 2},
@@ -194,6 +192,7 @@ TEST(CliEncode, ArgumentWordsThatAreNotUtf8AreUsageErrors) {
         {{"encode", "code128", "ABC", "sv\xE2\x82"}, 4},
         {{"encode", "code128", "ABC", "svg", "out\xFE.svg"}, 5},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("word " + std::to_string(c.word_index));
         // The format and file words are read only after a successful encode.
@@ -206,8 +205,7 @@ TEST(CliEncode, ArgumentWordsThatAreNotUtf8AreUsageErrors) {
         const std::string last_line = split_lines(run.err).back();
         const std::string expected_start =
             "Invalid argument: word " + std::to_string(c.word_index) + " is not valid UTF-8 text: \"";
-        EXPECT_TRUE(last_line.starts_with(expected_start))
-            << run.err;
+        EXPECT_TRUE(last_line.starts_with(expected_start)) << run.err;
         // The malformed bytes are escaped, never passed on.
         EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char ch) { return (ch & 0x80) == 0; })) << run.err;
     }

@@ -23,18 +23,18 @@ TEST(BatchPlan, CutsEqualConsecutiveRunsOnePerWorker) {
         BatchPlan plan;
     };
     const Case cases[] = {
-        {0, 8, {}},                 // nothing to do, no thread
-        {31, 8, {}},                // below the parallel minimum
+        {0, 8, {}},   // nothing to do, no thread
+        {31, 8, {}},  // below the parallel minimum
         {31, 64, {}},
-        {32, 1, {}},                // one processor: the calling thread
-        {32, 0, {}},                // a nonsense count is no reason for threads
+        {32, 1, {}},  // one processor: the calling thread
+        {32, 0, {}},  // a nonsense count is no reason for threads
         {32, 2, {16, 2}},
-        {33, 8, {5, 7}},            // six runs of 5 and one of 3: fewer runs than processors
+        {33, 8, {5, 7}},  // six runs of 5 and one of 3: fewer runs than processors
         {40, FALLBACK_THREAD_COUNT, {10, 4}},
-        {40, 64, {1, 40}},          // never more workers than payloads
-        {1000, 3, {334, 3}},        // 334, 334, 332
+        {40, 64, {1, 40}},    // never more workers than payloads
+        {1000, 3, {334, 3}},  // 334, 334, 332
         {10000, 8, {1250, 8}},
-        {10000, 3, {3334, 3}},      // 3334, 3334, 3332
+        {10000, 3, {3334, 3}},  // 3334, 3334, 3332
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.payloads) + " payloads, " + std::to_string(c.processors) + " processors");
@@ -82,8 +82,8 @@ TEST(EncodeBatch, EqualsSequentialEncodingInPayloadOrder) {
         std::vector<Result<Symbol>> sequential;
         for (const std::string& p : payloads) sequential.push_back(encode_symbology(Symbology::Code128, p, options));
         // The platform's count, the smallest parallel count, and more processors than payloads.
-        for (const std::size_t processors : {available_processor_count(), std::size_t{2}, std::size_t{8},
-                                             std::size_t{64}}) {
+        for (const std::size_t processors :
+             {available_processor_count(), std::size_t{2}, std::size_t{8}, std::size_t{64}}) {
             SCOPED_TRACE(std::to_string(n) + " payloads, " + std::to_string(processors) + " processors");
             const std::vector<Result<Symbol>> batch = encode_batch(Symbology::Code128, payloads, options, processors);
             ASSERT_EQ(batch.size(), n);

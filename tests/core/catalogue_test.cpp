@@ -75,8 +75,8 @@ TEST(Catalogue, EveryRowHoldsItsPublishedDefaultHeight) {
 }
 
 TEST(Catalogue, IdLookupMissesGapsAndOutOfRange) {
-    for (std::uint32_t id : {0u, 99u, 107u, 129u, 155u, 199u, 206u, 213u, 231u, 304u, 404u, 413u, 421u, 429u, 431u,
-                             0xFFFFFFFFu})
+    for (std::uint32_t id :
+         {0u, 99u, 107u, 129u, 155u, 199u, 206u, 213u, 231u, 304u, 404u, 413u, 421u, 429u, 431u, 0xFFFFFFFFu})
         EXPECT_FALSE(lookup_symbology_by_id(id).has_value()) << id;
 }
 
@@ -117,8 +117,13 @@ TEST(Catalogue, ListingIsCompactJsonWithEveryRow) {
     std::size_t objects = 0;
     for (char c : json) objects += c == '{';
     EXPECT_EQ(objects, 73u);
-    EXPECT_NE(json.find(R"("code":"pharmacode_2t","name":"Pharmacode Two-Track","standard":"Laetus Two-Track","iso15424":"]X0","kind":"TwoTrack")"), std::string::npos);
-    EXPECT_NE(json.find("\"name\":\"MaxiCode (Modes 2\xE2\x80\x93" "6)\""), std::string::npos);
+    EXPECT_NE(
+        json.find(
+            R"("code":"pharmacode_2t","name":"Pharmacode Two-Track","standard":"Laetus Two-Track","iso15424":"]X0","kind":"TwoTrack")"),
+        std::string::npos);
+    EXPECT_NE(json.find("\"name\":\"MaxiCode (Modes 2\xE2\x80\x93"
+                        "6)\""),
+              std::string::npos);
     EXPECT_EQ(json.find('\n'), std::string::npos);
 }
 

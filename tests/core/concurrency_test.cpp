@@ -1,5 +1,5 @@
-// Encoders share only tables built once and then read; several threads encoding at the
-// same time must get exactly what one thread gets. The sanitizer builds (thread sanitizer
+// Encoders share only constant tables and build the rest within the call; several threads
+// encoding at the same time must get exactly what one thread gets. The sanitizer builds (thread sanitizer
 // included, in the test script) watch the same run for races.
 #include <gtest/gtest.h>
 
@@ -20,15 +20,18 @@ struct Job {
 
 std::vector<Job> jobs() {
     std::vector<Job> out;
-    const Symbology matrix[] = {Symbology::Qr,    Symbology::MicroQr, Symbology::Rmqr,   Symbology::Datamatrix,
-                                Symbology::Aztec, Symbology::Maxicode, Symbology::Pdf417, Symbology::MicroPdf417,
+    const Symbology matrix[] = {Symbology::Qr,      Symbology::MicroQr,   Symbology::Rmqr,   Symbology::Datamatrix,
+                                Symbology::Aztec,   Symbology::Maxicode,  Symbology::Pdf417, Symbology::MicroPdf417,
                                 Symbology::Dotcode, Symbology::CodablockF};
     for (int i = 0; i < 40; ++i) {
-        // Lengths spread so that many check-word counts, and so many shared tables, are met.
+        // Lengths spread so that many check-word counts, and so many tables, are met.
         std::string payload(static_cast<std::size_t>(1 + (i * 37) % 160), static_cast<char>('A' + i % 26));
         for (Symbology s : matrix)
-            out.push_back({s, s == Symbology::MicroQr ? payload.substr(0, 8) : payload, static_cast<std::uint8_t>(i % 5)});
+            out.push_back(
+                {s, s == Symbology::MicroQr ? payload.substr(0, 8) : payload, static_cast<std::uint8_t>(i % 5)});
     }
+    // Aztec symbols in GF(1024) and GF(4096), whose division tables each call builds.
+    for (std::size_t length : {900u, 1800u}) out.push_back({Symbology::Aztec, std::string(length, 'Z'), 2});
     out.push_back({Symbology::Auspost, "1234567812345678", 2});
     out.push_back({Symbology::Mailmark, "11210012341234567AB19XY1A", 2});
     out.push_back({Symbology::UspsImb, "0123456709498765432101234567891", 2});

@@ -23,6 +23,7 @@ bool same(const std::vector<Gs1Element>& a, const std::vector<Gs1Element>& b) {
 }
 
 TEST(Gs1Parse, AcceptsBracketedElementsAndJoinsThem) {
+    // clang-format off
     const ParseCase cases[] = {
         {"(01)09501101530003", {{"01", "09501101530003", true}}, "0109501101530003"},
         {"[01]09501101530003[10]ABC", {{"01", "09501101530003", true}, {"10", "ABC", false}},
@@ -38,6 +39,7 @@ TEST(Gs1Parse, AcceptsBracketedElementsAndJoinsThem) {
         // Printable text, non-ASCII included, is taken as it is.
         {"(10)a b~\xC3\xA9", {{"10", "a b~\xC3\xA9", false}}, "10a b~\xC3\xA9"},
     };
+    // clang-format on
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.input);
         auto r = parse_gs1(c.input);
@@ -51,7 +53,9 @@ TEST(Gs1Parse, JoinPutsNoSeparatorAfterPredefinedOrLast) {
     auto r = parse_gs1("(21)X(11)250101(10)Y");
     ASSERT_TRUE(r.ok());
     // "11" is predefined: no separator after it, though it is not last.
-    EXPECT_EQ(join_gs1_elements(*r, GS1_GROUP_SEPARATOR), "21X\x1D" "1125010110Y");
+    EXPECT_EQ(join_gs1_elements(*r, GS1_GROUP_SEPARATOR),
+              "21X\x1D"
+              "1125010110Y");
     EXPECT_EQ(join_gs1_elements({}, GS1_GROUP_SEPARATOR), "");
 }
 
@@ -100,6 +104,7 @@ TEST(Gs1Parse, CheckDigitFailureCarriesBothCharacters) {
 // A control byte in a value would be read as a separator (GS) or change the
 // carried data, so it is refused instead of encoded.
 TEST(Gs1Parse, RejectsControlCharactersInValues) {
+    // clang-format off
     const ErrorCase cases[] = {
         {"(10)AB\x1D" "21XYZ", "GS1 syntax error: control character 0x1D in value for AI (10) at index 2"},
         {"(10)A\tB", "GS1 syntax error: control character 0x09 in value for AI (10) at index 1"},
@@ -107,6 +112,7 @@ TEST(Gs1Parse, RejectsControlCharactersInValues) {
         {std::string("(10)A\0B", 7), "GS1 syntax error: control character 0x00 in value for AI (10) at index 1"},
         {"(10)\x1F", "GS1 syntax error: control character 0x1F in value for AI (10) at index 0"},
     };
+    // clang-format on
     for (const ErrorCase& c : cases) {
         auto r = parse_gs1(c.input);
         ASSERT_FALSE(r.ok()) << c.input;
@@ -118,6 +124,7 @@ TEST(Gs1Parse, RejectsControlCharactersInValues) {
 }
 
 TEST(Gs1PredefinedLength, FollowsTheAiTable) {
+    // clang-format off
     const std::pair<const char*, std::optional<std::size_t>> cases[] = {
         {"00", 18}, {"01", 14}, {"02", 14}, {"03", 14}, {"04", 16}, {"05", std::nullopt},
         {"10", std::nullopt}, {"11", 6}, {"19", 6}, {"20", 2}, {"21", std::nullopt}, {"31", std::nullopt},
@@ -125,6 +132,7 @@ TEST(Gs1PredefinedLength, FollowsTheAiTable) {
         {"3100", 6}, {"3699", 6}, {"3000", std::nullopt}, {"3700", std::nullopt}, {"8020", std::nullopt},
         {"0", std::nullopt}, {"", std::nullopt},
     };
+    // clang-format on
     for (const auto& [ai, length] : cases) EXPECT_EQ(lookup_gs1_predefined_length(ai), length) << ai;
 }
 

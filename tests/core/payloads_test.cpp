@@ -52,6 +52,7 @@ TEST(HibcPayload, ReportsTheFirstCharacterOutsideTheSet) {
 }
 
 TEST(UpuS10, NormalisesAndComputesOrVerifiesTheCheckDigit) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"rr12345678de", "RR123456785DE"},
         {"RR123456785DE", "RR123456785DE"},
@@ -59,10 +60,12 @@ TEST(UpuS10, NormalisesAndComputesOrVerifiesTheCheckDigit) {
         {"RR00000008DE", "RR000000080DE"},  // remainder 1: r = 10 gives 0
         {"EE00000000US", "EE000000005US"},  // remainder 0: r = 11 gives 5
     };
+    // clang-format on
     for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(normalize_upu_s10(input)), expected) << input;
 }
 
 TEST(UpuS10, ReportsTheFirstFailingTestInOrder) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"", "error: UPU S10: invalid length 0 (expected 12 (auto check) or 13 characters (e.g. RR123456785DE))"},
         {"   ", "error: UPU S10: invalid length 0 (expected 12 (auto check) or 13 characters (e.g. RR123456785DE))"},
@@ -80,6 +83,7 @@ TEST(UpuS10, ReportsTheFirstFailingTestInOrder) {
         {"RR1234567\xC3\xA9" "DE", "error: invalid option: UPU S10 positions 3..10 must be digits"},
         {"RR12345678\xC3\xA9" "D", "error: UPU S10: invalid check digit '\xC3\xA9' (expected '5')"},
     };
+    // clang-format on
     for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(normalize_upu_s10(input)), expected) << input;
 }
 
@@ -105,6 +109,7 @@ TEST(EpcQr, PassesReadyMadeBlocksWithLfLineEnds) {
 }
 
 TEST(EpcQr, RejectsTooFewFieldsAndLineBreaksInsideFields) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"BIC|Name|IBAN",
          "error: invalid option: EPC-QR expects either 'BCD\\n002\\n1\\nSCT...' or "
@@ -116,6 +121,7 @@ TEST(EpcQr, RejectsTooFewFieldsAndLineBreaksInsideFields) {
         {"BIC|Name|IBAN|EUR1|P|R|a\rb", "error: invalid option: EPC-QR field 7 (remittance text) must not contain a line break"},
         {"BIC|Name|IBAN|EUR1\r\n5|P", "error: invalid option: EPC-QR field 4 (amount) must not contain a line break"},
     };
+    // clang-format on
     for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(build_epc_qr_payload(input)), expected) << input;
     auto r = build_epc_qr_payload("BIC|Na\nme|IBAN|EUR1");
     ASSERT_FALSE(r.ok());

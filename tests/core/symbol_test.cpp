@@ -153,6 +153,7 @@ EncodeOptions with_bars(std::optional<std::uint32_t> height, bool bearers = fals
 
 TEST(BuildLinearSymbol, ReplicatesTheRowWithOptionalBearers) {
     const std::vector<std::uint8_t> modules = {1, 0, 1, 1, 0};
+    // clang-format off
     const LinearCase cases[] = {
         {"bar height 2", Symbology::Code128, with_bars(2), {"#.##.", "#.##."}, 10},
         {"bar height 0 reads as 1", Symbology::Code128, with_bars(0), {"#.##."}, 10},
@@ -162,6 +163,7 @@ TEST(BuildLinearSymbol, ReplicatesTheRowWithOptionalBearers) {
          {"#####", "#####", "#.##.", "#####", "#####"}, 3},
         {"quiet zone 0 is kept", Symbology::Ean13, with_bars(1, false, 0), {"#.##."}, 0},
     };
+    // clang-format on
     for (const LinearCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Symbol s = build_linear_symbol(c.symbology, modules, "HRT", c.options).value();
@@ -205,9 +207,9 @@ TEST(FourStateMatrix, DrawsEachLetterInItsRows) {
     // Case matters: a, d and f draw as their capitals; H is full, L low; h, l, t and
     // any other byte are trackers.
     const std::pair<char, const char*> letters[] = {
-        {'a', "#####..."}, {'d', "...#####"}, {'f', "########"}, {'H', "########"}, {'L', ".....###"},
-        {'h', "...##..."}, {'l', "...##..."}, {'t', "...##..."}, {'T', "...##..."}, {'X', "...##..."},
-        {'0', "...##..."},
+        {'a', "#####..."}, {'d', "...#####"}, {'f', "########"}, {'H', "########"},
+        {'L', ".....###"}, {'h', "...##..."}, {'l', "...##..."}, {'t', "...##..."},
+        {'T', "...##..."}, {'X', "...##..."}, {'0', "...##..."},
     };
     for (const auto& [letter, column] : letters) {
         const BitMatrix m = build_four_state_matrix(std::string(1, letter));
@@ -254,9 +256,9 @@ TEST(ScaleRows, RepeatsEveryRowFactorTimes) {
 
 TEST(SymbologyKind, WritesItsName) {
     const std::pair<SymbologyKind, const char*> kinds[] = {
-        {SymbologyKind::Linear, "Linear"},       {SymbologyKind::Matrix, "Matrix"},
-        {SymbologyKind::Stacked, "Stacked"},     {SymbologyKind::FourState, "FourState"},
-        {SymbologyKind::TwoTrack, "TwoTrack"},   {SymbologyKind::Hexagonal, "Hexagonal"},
+        {SymbologyKind::Linear, "Linear"},     {SymbologyKind::Matrix, "Matrix"},
+        {SymbologyKind::Stacked, "Stacked"},   {SymbologyKind::FourState, "FourState"},
+        {SymbologyKind::TwoTrack, "TwoTrack"}, {SymbologyKind::Hexagonal, "Hexagonal"},
         {SymbologyKind::DotGrid, "DotGrid"},
     };
     for (const auto& [kind, name] : kinds) {
@@ -267,6 +269,7 @@ TEST(SymbologyKind, WritesItsName) {
 }
 
 TEST(FormatErrorMessage, FillsEveryTemplate) {
+    // clang-format off
     const std::pair<EncodeError, const char*> cases[] = {
         {EncodeError::empty_input(), "input data must not be empty"},
         {EncodeError::invalid_character("Code 39", U'a', 3), "Code 39: invalid character 'a' at index 3"},
@@ -279,6 +282,7 @@ TEST(FormatErrorMessage, FillsEveryTemplate) {
         {EncodeError::unsupported_symbology(999), "unsupported symbology id: 999"},
         {EncodeError::unsupported_symbology(4294967295u), "unsupported symbology id: 4294967295"},
     };
+    // clang-format on
     for (const auto& [error, message] : cases) EXPECT_EQ(format_error_message(error), message);
     // The sink form appends, with no line end.
     std::string out = "x: ";

@@ -39,6 +39,7 @@ bool well_formed_by_table(const std::string& s) {
 // The ASCII runs are checked eight bytes at a time, so every sequence is tried at every
 // offset from such a block and with every tail length after it.
 TEST(IsValidUtf8, AgreesWithTheTableAtEveryOffset) {
+    // clang-format off
     const std::vector<std::string> sequences = {
         "\xC3\xA9",         "\xE2\x82\xAC",     "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF",
         "\x80",             "\xBF",             "\xC0\x80",         "\xC1\xBF",         "\xE0\x80\x80",
@@ -46,11 +47,13 @@ TEST(IsValidUtf8, AgreesWithTheTableAtEveryOffset) {
         "\xF5\x80\x80\x80", "\xFF",             "\xC3",             "\xE2\x82",         "\xF0\x9F\x98",
         "\xC3\x28",         "\xE2\x28\xAC",     "\x7F",             "",
     };
+    // clang-format on
     for (const std::string& sequence : sequences)
         for (std::size_t before = 0; before < 18; ++before)
             for (std::size_t after = 0; after < 10; ++after) {
                 const std::string s = std::string(before, 'a') + sequence + std::string(after, '0');
-                EXPECT_EQ(is_valid_utf8(s), well_formed_by_table(s)) << before << " + " << sequence.size() << " + " << after;
+                EXPECT_EQ(is_valid_utf8(s), well_formed_by_table(s))
+                    << before << " + " << sequence.size() << " + " << after;
                 // The same sequence twice, the second copy past the next block of eight.
                 const std::string twice = s + std::string(9, 'b') + sequence;
                 EXPECT_EQ(is_valid_utf8(twice), well_formed_by_table(twice)) << before << " twice";
@@ -70,11 +73,13 @@ TEST(IsValidUtf8, AgreesWithTheTableOnRandomText) {
 }
 
 TEST(KeepAsciiDigits, DropsEveryOtherByte) {
+    // clang-format off
     const std::pair<std::string, std::string> cases[] = {
         {"", ""}, {"abc", ""}, {"0123456789", "0123456789"}, {" 40-0638 13339\t3 ", "400638133393"},
         {"\xD9\xA3" "7", "7"},  // an Arabic-Indic three is not an ASCII digit
         {std::string(100, '5') + "x", std::string(100, '5')},
     };
+    // clang-format on
     for (const auto& [text, digits] : cases) EXPECT_EQ(keep_ascii_digits(text), digits) << text;
 }
 

@@ -199,7 +199,10 @@ TEST(FfiEncodeCode128, EncoderErrorReachesTheLastErrorWordForWord) {
     // The first byte of the two-byte character is reported as U+00C3.
     EXPECT_EQ(message, "Code 128: invalid character '\xC3\x83' at index 1");
     EXPECT_EQ(encode_failure(101, "(01)09501101530004", 18), "GS1: invalid check digit '4' (expected '3')");
-    EXPECT_EQ(encode_failure(101, "(10)A\x1D" "B", 7),
+    EXPECT_EQ(encode_failure(101,
+                             "(10)A\x1D"
+                             "B",
+                             7),
               "GS1 syntax error: control character 0x1D in value for AI (10) at index 1");
 }
 

@@ -32,6 +32,7 @@
 namespace {
 
 // Every catalogue id, as host programs pass them.
+// clang-format off
 constexpr std::uint32_t IDS[] = {
     100, 101, 102, 103, 104, 105, 106, 110, 111, 112, 113, 114,
     115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 130,
@@ -41,6 +42,7 @@ constexpr std::uint32_t IDS[] = {
     300, 301, 302, 303, 400, 401, 402, 403, 410, 411, 412, 420,
     430,
 };
+// clang-format on
 
 // FNV-1a, 64 bits: the same value for the same bytes on every platform and compiler.
 struct Fnv {
@@ -94,10 +96,14 @@ std::vector<Payload> generic_payloads() {
     p.push_back({"upper", "ORVANTIS TEST-2026"});
     p.push_back({"mixed", "Hello, World! 42"});
     p.push_back({"markup", "a&b<c>d\"e'f&amp;<x/>"});
-    p.push_back({"control", std::string("A\tB\r\nC\x01\x1d\x1e\x04\x7f" "D\0E", 15)});
+    p.push_back({"control", std::string("A\tB\r\nC\x01\x1d\x1e\x04\x7f"
+                                        "D\0E",
+                                        15)});
     p.push_back({"gs1", "(01)09501101530003(17)260101(10)AB12"});
     p.push_back({"gs1_brackets", "[01]09501101530003[10]X1"});
-    p.push_back({"utf8", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC"});
+    p.push_back({"utf8",
+                 "Gr\xC3\xBC\xC3\x9F"
+                 "e \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC"});
     p.push_back({"spaced", " 123 456 "});
     p.push_back({"long", repeat("Orvantis 0123456789 abc ABC-./+ ", 8)});
     p.push_back({"empty", ""});
@@ -124,7 +130,10 @@ std::vector<OwnPayload> own_payloads() {
         {100, "ok", "ORVANTIS-2026-9876543210"},
         {100, "c128_past_103", repeat("abcdefghij", 12)},
         {100, "c128_digits_past_103", digits(240)},
-        {100, "c128_shifts", "aB\x01" "cD\x02" "12345eF"},
+        {100, "c128_shifts",
+         "aB\x01"
+         "cD\x02"
+         "12345eF"},
         {101, "ok", "[01]09506000134352[17]271231[10]LOT99"},
         {102, "ok", "09506000134352"},
         {103, "ok", "10614141234567890"},
@@ -235,6 +244,7 @@ OrvantisOptions options(std::uint8_t ecc, std::int32_t quiet, std::int32_t bar_h
 }
 
 const std::vector<OptionSet>& option_sets() {
+    // clang-format off
     static const std::vector<OptionSet> sets = {
         {"null", std::nullopt, 0.0f, 0, 0, true},
         {"zero", OrvantisOptions{}, 1.0f, 0, 0, true},
@@ -245,6 +255,7 @@ const std::vector<OptionSet>& option_sets() {
         {"over", options(0, 2000000000, 0, 3, 4000000000u, 4000000000u, true, true, true),
          1e30f, 0, 0, false},
     };
+    // clang-format on
     return sets;
 }
 
@@ -297,8 +308,8 @@ std::string describe(OrvantisHandle* h, const OptionSet& set) {
     }
     const std::uint32_t w = orvantis_symbol_width(h);
     const std::uint32_t ht = orvantis_symbol_height(h);
-    record = "ok w=" + std::to_string(w) + " h=" + std::to_string(ht) + " label=" + take_string(orvantis_version_label(h)) +
-             "\n";
+    record = "ok w=" + std::to_string(w) + " h=" + std::to_string(ht) +
+             " label=" + take_string(orvantis_version_label(h)) + "\n";
     std::string tags;
     tags += add_buffer(record, "svg", 's', orvantis_render_svg(h));
     tags += " " + add_buffer(record, "png", 'p', orvantis_render_png(h));
@@ -368,8 +379,8 @@ void record_api(std::vector<std::string>& out) {
         {"code128_empty", "code128", ""},
     };
     for (const ByName& n : names) {
-        OrvantisHandle* h =
-            orvantis_encode_by_name(n.name, reinterpret_cast<const std::uint8_t*>(n.data), std::strlen(n.data), nullptr);
+        OrvantisHandle* h = orvantis_encode_by_name(n.name, reinterpret_cast<const std::uint8_t*>(n.data),
+                                                    std::strlen(n.data), nullptr);
         out.push_back(line("api", "by_name", n.label, describe(h, null_set)));
     }
     OrvantisHandle* h = orvantis_encode_by_name(nullptr, reinterpret_cast<const std::uint8_t*>("x"), 1, nullptr);

@@ -199,7 +199,7 @@ TEST(RenderExports, OversizedOutputsAreContained) {
         for (const RenderCall& r : render_calls()) {
             const std::string name = r.name;
             if (name == "pdf" || name == "eps") continue;  // points, not pixels: these still draw
-            orvantis_encode(100, nullptr, 0, nullptr);  // some other message first
+            orvantis_encode(100, nullptr, 0, nullptr);     // some other message first
             const OrvantisBuffer out = r.call(h.get());
             EXPECT_EQ(out.status, -99) << c.name << " " << name;
             EXPECT_EQ(out.data, nullptr) << c.name << " " << name;

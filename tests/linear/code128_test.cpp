@@ -146,6 +146,7 @@ struct FamilyCase {
 };
 
 TEST(Code128Family, ExamplesGiveTheirCodewordsTextAndLabel) {
+    // clang-format off
     const FamilyCase cases[] = {
         {Symbology::Code128, "123456", {105, 12, 34, 56, 44}, "123456", "1D (68 modules)"},
         {Symbology::Code128, "ABC", {104, 33, 34, 35, 1}, "ABC", "1D (68 modules)"},
@@ -170,6 +171,7 @@ TEST(Code128Family, ExamplesGiveTheirCodewordsTextAndLabel) {
          {104, 11, 33, 17, 18, 19, 34, 42, 35, 21, 36, 22, 37, 23, 17, 39, 32}, "+A123BJC5D6E71G",
          "1D (200 modules)"},
     };
+    // clang-format on
     for (const FamilyCase& c : cases) {
         SCOPED_TRACE(c.payload);
         Result<Symbol> r = encode_code128_family(c.symbology, c.payload, EncodeOptions{});
@@ -194,6 +196,7 @@ struct CodewordCase {
 };
 
 TEST(Code128Codewords, OptimiserPicksTheFewestWithTheTieRules) {
+    // clang-format off
     const CodewordCase cases[] = {
         {"odd digit run: pairs first, the last digit after a switch; a tie starts in C (A before B)", "12345",
          false, {105, 12, 34, 101, 21, 57}},
@@ -218,6 +221,7 @@ TEST(Code128Codewords, OptimiserPicksTheFewestWithTheTieRules) {
          {105, 102, 10, 101, 33, 102, 18, 17, 34, 23}},
         {"byte 29 without GS1 mode is an ordinary control character", "A\x1D" "B", false, {103, 33, 93, 34, 12}},
     };
+    // clang-format on
     for (const CodewordCase& c : cases) {
         SCOPED_TRACE(c.why);
         const Codewords cw = encode(c.bytes, c.gs1);
@@ -234,6 +238,7 @@ TEST(Code128Codewords, CheckWeightsCountFromTheCodewordAfterTheStartAtAnyLength)
 }
 
 TEST(Code128Codewords, RandomPayloadsRoundTripInTheFewestCodewords) {
+    // clang-format off
     const std::string alphabets[] = {
         "0123456789",
         "0123456789AB",
@@ -241,6 +246,7 @@ TEST(Code128Codewords, RandomPayloadsRoundTripInTheFewestCodewords) {
         "ABCabc\x01\x1F",
         std::string("0123456789Zz\x00\x1D\x7F", 15),
     };
+    // clang-format on
     std::mt19937 rng(128);
     for (const std::string& alphabet : alphabets) {
         for (int trial = 0; trial < 300; ++trial) {
@@ -260,7 +266,10 @@ TEST(Code128Codewords, RandomPayloadsRoundTripInTheFewestCodewords) {
 // Rejections
 
 TEST(Code128Codewords, RefusesTheFirstByteOfOneHundredTwentyEightOrAbove) {
-    Result<Codewords> r = encode_code128_codewords("AB\xC3\xA9" "C\xFF", false);
+    Result<Codewords> r = encode_code128_codewords(
+        "AB\xC3\xA9"
+        "C\xFF",
+        false);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, EncodeError::Kind::InvalidCharacter);
     EXPECT_STREQ(r.error().symbology, "Code 128");
@@ -342,7 +351,7 @@ TEST(Code128CInterface, HandlesCarryWidthHeightAndLabel) {
         std::uint32_t height;
     };
     const Case cases[] = {
-        {100, "123456", 68, 50},      {101, "(01)09501101530003(10)ABC", 189, 50},
+        {100, "123456", 68, 50},         {101, "(01)09501101530003(10)ABC", 189, 50},
         {102, "0950600013435", 134, 50}, {103, "10614141234567890", 156, 60},
         {104, "RR123456785DE", 156, 50}, {105, "008182709980000020028101276", 211, 55},
         {106, "A123BJC5D6E71", 200, 50},
@@ -371,6 +380,7 @@ struct RoundTripCase {
 };
 
 TEST(Code128RoundTrip, ZxingAndZbarReadEveryFamilyMember) {
+    // clang-format off
     const RoundTripCase cases[] = {
         {Symbology::Code128, "123456", "123456"},
         {Symbology::Code128, "12345", "12345"},
@@ -392,6 +402,7 @@ TEST(Code128RoundTrip, ZxingAndZbarReadEveryFamilyMember) {
         {Symbology::Dpd, "ab12 cd34 ef56 gh78 ij90 kl12 mnop", "%AB12CD34EF56GH78IJ90KL12MNOP"},
         {Symbology::Hibc128, "A123BJC5D6E71", "+A123BJC5D6E71G"},
     };
+    // clang-format on
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.payload));
         Result<Symbol> r = encode_code128_family(c.symbology, c.payload, EncodeOptions{});

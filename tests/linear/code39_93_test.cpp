@@ -99,7 +99,7 @@ TEST(Code39And93, HumanReadableTextAndWidth) {
         {Symbology::Code39Ext, "a", "a", 13 * 3 + 12},
         {Symbology::Code39Ext, "a@b", "a@b", 13 * 7 + 12},
         {Symbology::Code93, "TEST93", "TEST93", 91},
-        {Symbology::Code93, "a", "a", 9 * 2 + 37},       // (+) A
+        {Symbology::Code93, "a", "a", 9 * 2 + 37},        // (+) A
         {Symbology::Code93, "$%+/", "$%+/", 9 * 4 + 37},  // one value each
         {Symbology::Pzn8, "1234567", "PZN -12345678", 13 * 10 + 12},
         {Symbology::Pzn8, "12345678", "PZN -12345678", 13 * 10 + 12},
@@ -158,7 +158,7 @@ TEST(Code39And93, Code39ModulesFrameTheDataWithAsterisks) {
 
 TEST(Code39And93, FullAsciiPairs) {
     const std::pair<int, const char*> cases[] = {
-        {0, "%U"},   {1, "$A"},  {26, "$Z"},  {27, "%A"}, {31, "%E"}, {' ', " "},  {'!', "/A"}, {'"', "/B"},
+        {0, "%U"},   {1, "$A"},   {26, "$Z"},  {27, "%A"},  {31, "%E"},  {' ', " "},  {'!', "/A"}, {'"', "/B"},
         {'$', "/D"}, {'%', "/E"}, {'*', "/J"}, {'+', "/K"}, {',', "/L"}, {'-', "-"},  {'.', "."},  {'/', "/O"},
         {'0', "0"},  {':', "/Z"}, {';', "%F"}, {'?', "%J"}, {'@', "%V"}, {'Z', "Z"},  {'[', "%K"}, {'_', "%O"},
         {'`', "%W"}, {'a', "+A"}, {'z', "+Z"}, {'{', "%P"}, {'~', "%S"}, {127, "%T"},
@@ -172,7 +172,9 @@ TEST(Code39And93, FullAsciiPairs) {
 
 TEST(Code39And93, RefusalsAndTheirMessages) {
     using K = EncodeError::Kind;
-    const std::string remainder_10 = "invalid option: PZN Mod-11 remainder is 10 (invalid pharmaceutical number per IFA spec)";
+    const std::string remainder_10 =
+        "invalid option: PZN Mod-11 remainder is 10 (invalid pharmaceutical number per IFA spec)";
+    // clang-format off
     const testing::ErrorCase cases[] = {
         {Symbology::Code39, "AB*C", K::InvalidCharacter, "Code 39: invalid character '*' at index 2"},
         {Symbology::Code39, "a!", K::InvalidCharacter, "Code 39: invalid character '!' at index 1"},
@@ -194,6 +196,7 @@ TEST(Code39And93, RefusalsAndTheirMessages) {
         {Symbology::Code32, "1234567890", K::InvalidLength, "Code 32: invalid length 10 (expected 8 or 9 digits)"},
         {Symbology::Code32, "123456780", K::InvalidCheckDigit, "Code 32: invalid check digit '0' (expected '8')"},
     };
+    // clang-format on
     testing::expect_encode_errors(cases);
 }
 

@@ -183,6 +183,7 @@ struct GtinCase {
     const char* digits;  // the 14 digits read back
 };
 
+// clang-format off
 constexpr GtinCase GTINS[] = {
     {"0950110153000", "09501101530003"},
     {"(01)09501101530003", "09501101530003"},
@@ -192,6 +193,7 @@ constexpr GtinCase GTINS[] = {
     {"7612345678900", "76123456789008"},
     {"1000000000000", "10000000000007"},
 };
+// clang-format on
 
 TEST(Databar, DecodersReadBackOmniTruncatedAndStacked) {
     for (Symbology s : OMNI_LIKE)
@@ -308,8 +310,8 @@ TEST(Databar, PayloadFormsGiveTheSameSymbol) {
     Result<Symbol> reference = encode_symbology(Symbology::DatabarOmni, "09501101530003", {});
     ASSERT_TRUE(reference.ok());
     for (const char* payload : {"0950110153000", "(01)09501101530003", "[01]09501101530003", "[01][01]09501101530003",
-                                "(01)(01)0950110153000", "[01](01)09501101530003", " \t[01]09501101530003\xE2\x80\x83\n",
-                                "0950-1101-5300-03", "GTIN 0950110153000x"}) {
+                                "(01)(01)0950110153000", "[01](01)09501101530003",
+                                " \t[01]09501101530003\xE2\x80\x83\n", "0950-1101-5300-03", "GTIN 0950110153000x"}) {
         SCOPED_TRACE(payload);
         Result<Symbol> s = encode_symbology(Symbology::DatabarOmni, payload, {});
         ASSERT_TRUE(s.ok()) << format_error_message(s.error());
@@ -322,9 +324,9 @@ struct ErrorCase {
     Symbology symbology;
     const char* payload;
     EncodeError::Kind kind;
-    std::size_t actual_length;  // InvalidLength
+    std::size_t actual_length;          // InvalidLength
     char expected_digit, actual_digit;  // InvalidCheckDigit
-    const char* message;  // the start of the display text, or the InvalidOption text
+    const char* message;                // the start of the display text, or the InvalidOption text
 };
 
 TEST(Databar, Errors) {

@@ -88,9 +88,11 @@ TEST(EanUpc, DecodersReadBackTheCompletedOrVerifiedDigits) {
 }
 
 TEST(EanUpc, Ean13ModulesMatchTheWorkedExample) {
+    // clang-format off
     const std::string expected =
         "101" "0001101" "0100111" "0101111" "0111101" "0001001" "0110011" "01010"
         "1000010" "1000010" "1000010" "1110100" "1000010" "1100110" "101";
+    // clang-format on
     for (const char* payload : {"400638133393", "4006381333931"}) {
         Result<Symbol> s = encode_symbology(Symbology::Ean13, payload, {});
         ASSERT_TRUE(s.ok());
@@ -104,11 +106,13 @@ TEST(EanUpc, AddOnsTakeTheirNumberSetsFromTheDigits) {
         const char* payload;
         const char* sets;  // A or B per digit
     };
+    // clang-format off
     const Case cases[] = {
         {Symbology::Ean2, "53", "AB"},       {Symbology::Ean2, "00", "AA"},
         {Symbology::Ean2, "99", "BB"},       {Symbology::Ean2, "02", "BA"},
         {Symbology::Ean5, "52495", "BABAA"}, {Symbology::Ean5, "00000", "BBAAA"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string expected = "1011";
         for (std::size_t i = 0; c.payload[i]; ++i) {
@@ -161,6 +165,7 @@ TEST(EanUpc, CheckDigitIsAppendedOrVerified) {
 
 TEST(EanUpc, RefusalsCarryTheirExactMessages) {
     using K = EncodeError::Kind;
+    // clang-format off
     const testing::ErrorCase cases[] = {
         {Symbology::Ean13, "", K::EmptyInput, "input data must not be empty"},
         {Symbology::Ean2, "", K::EmptyInput, "input data must not be empty"},
@@ -187,6 +192,7 @@ TEST(EanUpc, RefusalsCarryTheirExactMessages) {
         {Symbology::Ean2, "\xD9\xA1\xD9\xA2", K::InvalidLength, "EAN-2: invalid length 0 (expected 2 digits)"},
         {Symbology::Ean5, "1234", K::InvalidLength, "EAN-5: invalid length 4 (expected 5 digits)"},
     };
+    // clang-format on
     testing::expect_encode_errors(cases);
 }
 

@@ -81,6 +81,7 @@ TEST(Itf2of5, PlainCodesDrawTheirStartDigitsAndStop) {
         const char* payload;
         const char* modules;
     };
+    // clang-format off
     const Case cases[] = {
         // Industrial: start 3 1 3 1 1 and a space; bars of 1 or 3 modules, each with a space; stop 3 1 1 1 3.
         {Symbology::C25Industrial, "1", "1110111010" "11101010101110" "111010111"},
@@ -95,6 +96,7 @@ TEST(Itf2of5, PlainCodesDrawTheirStartDigitsAndStop) {
         {Symbology::C25Datalogic, "1", "1010" "1110101110" "11101"},
         {Symbology::C25Datalogic, "36", "1010" "1110001010" "1000111010" "11101"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Result<Symbol> s = encode_symbology(c.symbology, c.payload, {});
         ASSERT_TRUE(s.ok()) << c.payload;
@@ -150,6 +152,7 @@ TEST(Itf2of5, RefusalsCarryTheirExactMessages) {
         std::size_t index;  // InvalidCharacter only
     };
     using K = EncodeError::Kind;
+    // clang-format off
     const Case cases[] = {
         {Symbology::Itf, "12A4", K::InvalidCharacter, "Interleaved 2 of 5 (ITF): invalid character 'A' at index 2", 2},
         // The whole character is reported, not its first byte.
@@ -173,6 +176,7 @@ TEST(Itf2of5, RefusalsCarryTheirExactMessages) {
         {Symbology::DpIdentcode, "1234567890", K::InvalidLength,
          "Deutsche Post Identcode: invalid length 10 (expected 11 or 12 digits)", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Result<Symbol> s = encode_symbology(c.symbology, c.payload, {});
         ASSERT_FALSE(s.ok()) << c.payload;

@@ -76,20 +76,20 @@ TEST(Codabar, FramingAndWidth) {
         EXPECT_EQ(s.quiet_zone, 10u);
     }
     // Each character is its row of widths, dark first, and one narrow space follows all but the last.
-    EXPECT_EQ(module_row(encode_ok(Symbology::Codabar, "0")),
-              runs("1122121 1 1111122 1 1212112"));
+    EXPECT_EQ(module_row(encode_ok(Symbology::Codabar, "0")), runs("1122121 1 1111122 1 1212112"));
 }
 
 struct Drawn {
     Symbology symbology;
     std::string payload;
-    std::string text;     // human-readable text
-    std::string widths;   // the module row as runs, dark first
+    std::string text;    // human-readable text
+    std::string widths;  // the module row as runs, dark first
 };
 
 // Codes no decoder here reads: the symbol is checked run by run against the character
 // tables and the worked check characters.
 TEST(Legacy1d, ModulesOfTheUndecodedCodes) {
+    // clang-format off
     const Drawn cases[] = {
         // Code 11: C = 5 (71 mod 11); no K under 10 characters.
         {Symbology::Code11, "123-45", "123-45",
@@ -123,6 +123,7 @@ TEST(Legacy1d, ModulesOfTheUndecodedCodes) {
         {Symbology::Flattermarken, "0", "0", "09"},
         {Symbology::Flattermarken, "19", "19", "1 8 0 8 1"},
     };
+    // clang-format on
     for (const Drawn& c : cases) {
         SCOPED_TRACE(std::string(lookup_symbology_info(c.symbology).code) + " '" + c.payload + "'");
         const Symbol s = encode_ok(c.symbology, c.payload);
@@ -157,7 +158,8 @@ TEST(Legacy1d, WidthsFollowTheLengthRules) {
 }
 
 TEST(Legacy1d, CheckDigits) {
-    const std::pair<std::string_view, char> msi[] = {{"1234", '4'}, {"7992739871", '3'}, {"5", '9'}, {"0", '0'}, {"", '0'}};
+    const std::pair<std::string_view, char> msi[] = {
+        {"1234", '4'}, {"7992739871", '3'}, {"5", '9'}, {"0", '0'}, {"", '0'}};
     for (const auto& [digits, check] : msi) EXPECT_EQ(compute_msi_check_digit(digits), check) << digits;
     const std::uint8_t ten_digits[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(compute_code11_check(ten_digits, 10), 0);
@@ -168,6 +170,7 @@ TEST(Legacy1d, CheckDigits) {
 }
 
 TEST(Legacy1d, PharmacodeNumbers) {
+    // clang-format off
     const std::pair<std::string_view, std::optional<std::uint32_t>> cases[] = {
         {"7", 7u}, {"+7", 7u}, {"007", 7u}, {"4294967295", 4294967295u},
         {"0000000000000000000000000000042", 42u},  // leading zeros do not overflow
@@ -175,6 +178,7 @@ TEST(Legacy1d, PharmacodeNumbers) {
         {"", std::nullopt}, {"+", std::nullopt}, {"-7", std::nullopt}, {"++7", std::nullopt},
         {"7 ", std::nullopt}, {"1e3", std::nullopt}, {"\xEF\xBC\x97", std::nullopt},  // fullwidth 7
     };
+    // clang-format on
     for (const auto& [text, number] : cases) EXPECT_EQ(read_pharmacode_number(text), number) << text;
 }
 
@@ -240,6 +244,7 @@ TEST(Legacy1d, RefusalsAndTheirMessages) {
     const std::string one_track_range = "invalid option: Pharmacode One-Track range is 3..=131070";
     const std::string two_track_integer = "invalid option: Pharmacode Two-Track requires integer 4..=64570080";
     const std::string two_track_range = "invalid option: Pharmacode Two-Track range is 4..=64570080";
+    // clang-format off
     const testing::ErrorCase cases[] = {
         {Symbology::Codabar, "12x4", K::InvalidCharacter, "Codabar: invalid character 'X' at index 3"},
         {Symbology::Codabar, "A1*B", K::InvalidCharacter, "Codabar: invalid character '*' at index 2"},
@@ -272,6 +277,7 @@ TEST(Legacy1d, RefusalsAndTheirMessages) {
         {Symbology::Flattermarken, "1.2", K::InvalidCharacter, "Flattermarken: invalid character '.' at index 1"},
         {Symbology::Flattermarken, "\xC3\xA9", K::InvalidCharacter, "Flattermarken: invalid character '\xC3\x83' at index 0"},
     };
+    // clang-format on
     testing::expect_encode_errors(cases);
 }
 

@@ -24,8 +24,8 @@ std::string modules_of(std::string_view payload, bool numeric) {
     return testing::module_text(r->modules);
 }
 
-const std::string start = "111111111133";   // '_' : bits 1111101 0
-const std::string stop = "33111111111";     // 'z' : bits 0101111 1, final narrow space dropped
+const std::string start = "111111111133";  // '_' : bits 1111101 0
+const std::string stop = "33111111111";    // 'z' : bits 0101111 1, final narrow space dropped
 
 TEST(Telepen, CharactersAsDrawn) {
     struct Case {
@@ -81,6 +81,7 @@ TEST(Telepen, NumericPairs) {
 
 TEST(Telepen, Refusals) {
     using K = EncodeError::Kind;
+    // clang-format off
     const testing::ErrorCase cases[] = {
         {Symbology::Telepen, "\xC3\xA9", K::InvalidCharacter, "Telepen: invalid character '\xC3\x83' at index 0"},
         {Symbology::Telepen, "ab\xE2\x82\xAC", K::InvalidCharacter, "Telepen: invalid character '\xC3\xA2' at index 2"},
@@ -89,6 +90,7 @@ TEST(Telepen, Refusals) {
         {Symbology::TelepenNum, " 12 ", K::InvalidLength, "Telepen Numeric: invalid length 4 (expected even number of digits)"},
         {Symbology::TelepenNum, "\xC3\xA9", K::InvalidLength, "Telepen Numeric: invalid length 2 (expected even number of digits)"},
     };
+    // clang-format on
     testing::expect_encode_errors(cases);
 }
 

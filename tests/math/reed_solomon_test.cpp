@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "core/error.h"
@@ -30,14 +29,32 @@ TEST(GaloisField, BuildsDoubledExpCycleAndLog) {
 
 // Every field the encoders build: log inverts exp over all non-zero elements.
 TEST(GaloisField, EncoderFieldsAreConsistent) {
-    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13}, {5, 0x25}, {6, 0x43}, {8, 0x12D}, {10, 0x409},
-                                                         {12, 0x1069}};
+    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},
+                                                         {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
         const GaloisField f = build_galois_field(m, poly);
         ASSERT_EQ(f.size, 1u << m);
         for (std::uint32_t i = 0; i + 1 < f.size; ++i) ASSERT_EQ(f.log[f.exp[i]], i) << m;
         EXPECT_EQ(f.mul(static_cast<std::uint16_t>(f.size - 1), 0), 0);
     }
+}
+
+// The constant fields are the tables build_galois_field makes for their polynomials.
+template <unsigned M>
+void expect_built_tables(const ConstantGaloisField<M>& constant, std::uint32_t poly) {
+    const GaloisField built = build_galois_field(M, poly);
+    EXPECT_EQ(constant.size, built.size);
+    EXPECT_TRUE(std::ranges::equal(constant.exp, built.exp)) << poly;
+    EXPECT_TRUE(std::ranges::equal(constant.log, built.log)) << poly;
+}
+
+TEST(GaloisField, ConstantFieldsAreTheBuiltOnes) {
+    expect_built_tables(GF16_13, 0x13);
+    expect_built_tables(GF32_25, 0x25);
+    expect_built_tables(GF64_43, 0x43);
+    expect_built_tables(GF256_12D_WORDS, 0x12D);
+    expect_built_tables(GF1024_409, 0x409);
+    expect_built_tables(GF4096_1069, 0x1069);
 }
 
 TEST(GaloisField, RejectsAPolynomialThatIsNotPrimitive) {
@@ -75,6 +92,7 @@ struct Gf256Case {
 };
 
 TEST(ReedSolomon, Gf256Vectors) {
+    // clang-format off
     const Gf256Case cases[] = {
         {"QR 1-M", &GF256_11D, 0, {32, 91, 11, 120, 209, 114, 220, 77, 67, 64, 236, 17, 236, 17, 236, 17}, 10,
          {196, 35, 39, 119, 235, 215, 231, 226, 93, 23}},
@@ -83,7 +101,9 @@ TEST(ReedSolomon, Gf256Vectors) {
         {"no data", &GF256_12D, 1, {}, 3, {0, 0, 0}},
         {"no check symbols", &GF256_11D, 0, {1, 2, 3}, 0, {}},
     };
-    for (const Gf256Case& c : cases) EXPECT_EQ(rs_encode_gf256(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
+    // clang-format on
+    for (const Gf256Case& c : cases)
+        EXPECT_EQ(rs_encode_gf256(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
 }
 
 TEST(ReedSolomon, Gf2mMatchesGf256OverTheSameField) {
@@ -106,83 +126,6 @@ TEST(ReedSolomon, Gf2mMatchesGf256OverTheSameField) {
     }
 }
 
-// The table-driven block encoder gives the reference routine's bytes, for both tables, every
-// check count it takes (Data Matrix up to 68, QR up to 30), several first roots and data
-// lengths from empty to longer than any block.
-TEST(Gf256BlockEncoder, MatchesTheReferenceEncoder) {
-    std::vector<std::uint8_t> data(260);
-    std::uint32_t x = 2024;
-    for (auto& d : data) {
-        x = x * 1103515245u + 12345u;
-        d = static_cast<std::uint8_t>(x >> 16);
-    }
-    data[3] = 0;  // a zero feedback step early on
-    for (const Gf256Tables* tables : {&GF256_11D, &GF256_12D})
-        for (unsigned first : {0u, 1u, 7u, 254u})
-            for (std::size_t n = 0; n <= Gf256BlockEncoder::MAX_CHECKS; ++n) {
-                const Gf256BlockEncoder& encoder = gf256_block_encoder(*tables, n, first);
-                ASSERT_EQ(encoder.check_count(), n);
-                for (std::size_t length : {0u, 1u, 2u, 9u, 44u, 153u, 255u, 260u}) {
-                    const std::span<const std::uint8_t> block(data.data() + (260 - length), length);
-                    std::vector<std::uint8_t> fast(n, 0xAA);
-                    encoder.encode(block, fast);
-                    ASSERT_EQ(fast, rs_encode_gf256(*tables, block, n, first))
-                        << (tables == &GF256_11D ? "11D" : "12D") << " first " << first << " n " << n << " length "
-                        << length;
-                }
-            }
-}
-
-// Interleaved blocks as Data Matrix and QR lay them out: block k reads every b-th byte from k
-// and writes check j to out[k + j * b], leaving every other byte alone.
-TEST(Gf256BlockEncoder, ReadsAndWritesStridedBlocks) {
-    constexpr std::size_t blocks = 3, per_block = 20, n = 14;
-    std::vector<std::uint8_t> data(blocks * per_block);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 91 + 5);
-    std::vector<std::uint8_t> out(blocks * n + 1, 0x5A);
-    const Gf256BlockEncoder& encoder = gf256_block_encoder(GF256_12D, n, 1);
-    for (std::size_t k = 0; k < blocks; ++k) encoder.encode(data.data() + k, per_block, blocks, out.data() + k, blocks);
-    for (std::size_t k = 0; k < blocks; ++k) {
-        std::vector<std::uint8_t> block;
-        for (std::size_t i = k; i < data.size(); i += blocks) block.push_back(data[i]);
-        const std::vector<std::uint8_t> expected = rs_encode_gf256(GF256_12D, block, n, 1);
-        for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(out[k + j * blocks], expected[j]) << k << " " << j;
-    }
-    EXPECT_EQ(out.back(), 0x5A);
-}
-
-// One encoder per key, also when threads ask for a new key at the same moment; roots that
-// name the same generator (first root mod 255) share it.
-TEST(Gf256BlockEncoder, IsBuiltOncePerKey) {
-    constexpr std::size_t threads = 4;
-    std::array<const Gf256BlockEncoder*, threads> seen{};
-    std::vector<std::thread> pool;
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back([&seen, t] { seen[t] = &gf256_block_encoder(GF256_11D, 41, 3); });
-    for (std::thread& th : pool) th.join();
-    for (const Gf256BlockEncoder* e : seen) EXPECT_EQ(e, seen[0]);
-    EXPECT_EQ(&gf256_block_encoder(GF256_11D, 41, 258), seen[0]);
-    EXPECT_NE(&gf256_block_encoder(GF256_12D, 41, 3), seen[0]);
-    EXPECT_NE(&gf256_block_encoder(GF256_11D, 41, 4), seen[0]);
-    EXPECT_NE(&gf256_block_encoder(GF256_11D, 40, 3), seen[0]);
-    EXPECT_THROW(gf256_block_encoder(GF256_11D, Gf256BlockEncoder::MAX_CHECKS + 1, 0), InternalError);
-}
-
-// Appending the check symbols gives a codeword whose syndromes at the generator
-// roots vanish: the property every decoder relies on.
-TEST(ReedSolomon, Gf2mCodewordsHaveZeroSyndromes) {
-    const GaloisField f = build_galois_field(6, 0x43);
-    std::vector<std::uint16_t> codeword = {1, 62, 0, 17, 33, 63, 5};
-    const std::size_t n = 10;
-    const auto check = rs_encode_gf2m(f, codeword, n, 1);
-    codeword.insert(codeword.end(), check.begin(), check.end());
-    for (unsigned i = 1; i <= n; ++i) {
-        std::uint16_t s = 0;  // Horner at alpha^i, highest degree first
-        for (std::uint16_t c : codeword) s = static_cast<std::uint16_t>(f.mul(s, f.exp[i]) ^ c);
-        EXPECT_EQ(s, 0) << i;
-    }
-}
-
 // The textbook procedure, one field product at a time through GaloisField::mul: the generator
 // (x - a^r)(x - a^(r+1))... multiplied out, then the remainder shifted a word per data word.
 std::vector<std::uint16_t> reference_gf2m(const GaloisField& f, std::span<const std::uint16_t> data, std::size_t n,
@@ -202,12 +145,138 @@ std::vector<std::uint16_t> reference_gf2m(const GaloisField& f, std::span<const 
     return r;
 }
 
+// Generators by the q-binomial steps (below n = 2^m - 1) and by multiplying out (from there
+// on, where roots repeat and coefficients may vanish) against the textbook product.
+TEST(ReedSolomon, GeneratorIsTheProductOfItsRoots) {
+    const std::pair<unsigned, std::uint32_t> fields[] = {{2, 0x7},   {4, 0x13},  {5, 0x25},   {6, 0x43},
+                                                         {8, 0x11D}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
+    for (const auto& [m, poly] : fields) {
+        const GaloisField f = build_galois_field(m, poly);
+        const std::uint32_t order = f.size - 1;
+        for (const unsigned first : {0u, 1u, order - 1, order + 3})
+            for (std::size_t n = 0; n <= std::min<std::size_t>(order + 2, 300); ++n) {
+                std::vector<std::uint16_t> expected(n + 1, 0);
+                expected[0] = 1;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::uint16_t root = f.exp[(first + i) % order];
+                    for (std::size_t j = i + 1; j >= 1; --j)
+                        expected[j] = static_cast<std::uint16_t>(expected[j] ^ f.mul(expected[j - 1], root));
+                }
+                std::vector<std::uint16_t> g(n + 1, 0xBEEF);
+                rs_generator(GaloisFieldRef(f), n, first, g.data());
+                ASSERT_EQ(g, expected) << "m " << m << " first " << first << " n " << n;
+            }
+    }
+}
+
+// Rows built at run time for one (field, n, first root), as a call builds them for a block
+// whose check count is not fixed.
+struct BlockRows {
+    std::array<std::uint64_t, RsBlockEncoder::ROWS * RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)> rows{};
+    RsBlockEncoder encoder;
+
+    template <typename Field>
+    BlockRows(const Field& field, std::size_t n, unsigned first_root) : encoder(n, rows.data()) {
+        build_rs_block_rows(field, n, first_root, rows.data());
+    }
+};
+
+// The table-driven block encoder gives the reference routine's bytes, for both tables, every
+// check count it takes (Data Matrix up to 68, QR up to 30), several first roots and data
+// lengths from empty to longer than any block.
+TEST(RsBlockEncoder, MatchesTheReferenceEncoder) {
+    std::vector<std::uint8_t> data(260);
+    std::uint32_t x = 2024;
+    for (auto& d : data) {
+        x = x * 1103515245u + 12345u;
+        d = static_cast<std::uint8_t>(x >> 16);
+    }
+    data[3] = 0;  // a zero feedback step early on
+    for (const Gf256Tables* tables : {&GF256_11D, &GF256_12D})
+        for (unsigned first : {0u, 1u, 7u, 254u})
+            for (std::size_t n = 0; n <= RsBlockEncoder::MAX_CHECKS; ++n) {
+                const BlockRows block_rows(*tables, n, first);
+                ASSERT_EQ(block_rows.encoder.check_count(), n);
+                for (std::size_t length : {0u, 1u, 2u, 9u, 44u, 153u, 255u, 260u}) {
+                    const std::span<const std::uint8_t> block(data.data() + (260 - length), length);
+                    std::vector<std::uint8_t> fast(n, 0xAA);
+                    block_rows.encoder.encode(block.data(), block.size(), 1, fast.data(), 1);
+                    ASSERT_EQ(fast, rs_encode_gf256(*tables, block, n, first))
+                        << (tables == &GF256_11D ? "11D" : "12D") << " first " << first << " n " << n << " length "
+                        << length;
+                }
+            }
+}
+
+// Interleaved blocks as Data Matrix and QR lay them out: block k reads every b-th byte from k
+// and writes check j to out[k + j * b], leaving every other byte alone.
+TEST(RsBlockEncoder, ReadsAndWritesStridedBlocks) {
+    constexpr std::size_t blocks = 3, per_block = 20, n = 14;
+    std::vector<std::uint8_t> data(blocks * per_block);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 91 + 5);
+    std::vector<std::uint8_t> out(blocks * n + 1, 0x5A);
+    const BlockRows block_rows(GF256_12D, n, 1);
+    for (std::size_t k = 0; k < blocks; ++k)
+        block_rows.encoder.encode(data.data() + k, per_block, blocks, out.data() + k, blocks);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        std::vector<std::uint8_t> block;
+        for (std::size_t i = k; i < data.size(); i += blocks) block.push_back(data[i]);
+        const std::vector<std::uint8_t> expected = rs_encode_gf256(GF256_12D, block, n, 1);
+        for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(out[k + j * blocks], expected[j]) << k << " " << j;
+    }
+    EXPECT_EQ(out.back(), 0x5A);
+}
+
+// Tables the compiler builds for fixed check counts are the ones a call builds: over GF(256)
+// in bytes, and over a small field in 16-bit words, where the rows of the bits the field
+// lacks stay empty. A count without a table fails as an internal error.
+constexpr RsBlockEncoders<1, 8, 9, 30, 68, 72> BYTE_ENCODERS(GF256_12D, 1);
+constexpr RsBlockEncoders<4, 10, 20> WORD_ENCODERS(GF64_43, 1);
+
+TEST(RsBlockEncoders, AreTheTablesACallBuilds) {
+    std::vector<std::uint8_t> bytes(100);
+    std::vector<std::uint16_t> words(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 167 + 3);
+        words[i] = bytes[i] & 63;
+    }
+    for (std::size_t n : {1u, 8u, 9u, 30u, 68u, 72u}) {
+        std::vector<std::uint8_t> check(n);
+        BYTE_ENCODERS[n].encode(bytes.data(), bytes.size(), 1, check.data(), 1);
+        EXPECT_EQ(check, rs_encode_gf256(GF256_12D, bytes, n, 1)) << n;
+    }
+    const GaloisField gf64 = build_galois_field(6, 0x43);
+    for (std::size_t n : {4u, 10u, 20u}) {
+        std::vector<std::uint16_t> check(n);
+        WORD_ENCODERS[n].encode(words.data(), words.size(), 1, check.data(), 1);
+        EXPECT_EQ(check, reference_gf2m(gf64, words, n, 1)) << n;
+    }
+    static_assert(decltype(BYTE_ENCODERS)::contains(68) && !decltype(BYTE_ENCODERS)::contains(10));
+    EXPECT_THROW(BYTE_ENCODERS[10], InternalError);
+    EXPECT_THROW(WORD_ENCODERS[0], InternalError);
+}
+
+// Appending the check symbols gives a codeword whose syndromes at the generator
+// roots vanish: the property every decoder relies on.
+TEST(ReedSolomon, Gf2mCodewordsHaveZeroSyndromes) {
+    const GaloisField f = build_galois_field(6, 0x43);
+    std::vector<std::uint16_t> codeword = {1, 62, 0, 17, 33, 63, 5};
+    const std::size_t n = 10;
+    const auto check = rs_encode_gf2m(f, codeword, n, 1);
+    codeword.insert(codeword.end(), check.begin(), check.end());
+    for (unsigned i = 1; i <= n; ++i) {
+        std::uint16_t s = 0;  // Horner at alpha^i, highest degree first
+        for (std::uint16_t c : codeword) s = static_cast<std::uint16_t>(f.mul(s, f.exp[i]) ^ c);
+        EXPECT_EQ(s, 0) << i;
+    }
+}
+
 // The table-driven division against the reference for every field the encoders use (and
 // GF(256) under both polynomials, which must not share tables), check counts on and off the
-// vector width and either side of the register form's limit (64), first roots that wrap, and
+// vector width and either side of the register form's limit (72), first roots that wrap, and
 // data of every kind from empty to long.
 TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
-    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},    {8, 0x12D},
+    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},   {8, 0x12D},
                                                          {8, 0x11D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
         const GaloisField f = build_galois_field(m, poly);
@@ -218,15 +287,15 @@ TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
             x = x * 1103515245u + 12345u;
             d = static_cast<std::uint16_t>((x >> 12) & order);
         }
-        data[1] = 0;                                    // a zero feedback step
-        data[2] = static_cast<std::uint16_t>(order);    // the largest word
+        data[1] = 0;                                  // a zero feedback step
+        data[2] = static_cast<std::uint16_t>(order);  // the largest word
         std::vector<std::size_t> counts = {1, 2, 3, 7, 8, 9, 10, 17};
-        for (std::size_t n : {28u, 40u, 63u, 64u, 65u, 100u, 255u, 401u})
+        for (std::size_t n : {28u, 40u, 63u, 64u, 72u, 73u, 100u, 255u, 401u})
             if (n < order) counts.push_back(n);
         for (const unsigned first : {0u, 1u, 5u, order - 1, order + 2})
             for (const std::size_t n : counts)
-                for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{5}, data.size() / 3,
-                                                 data.size()}) {
+                for (const std::size_t length :
+                     {std::size_t{0}, std::size_t{1}, std::size_t{5}, data.size() / 3, data.size()}) {
                     const std::span<const std::uint16_t> block(data.data() + (data.size() - length), length);
                     ASSERT_EQ(rs_encode_gf2m(f, block, n, first), reference_gf2m(f, block, n, first))
                         << "m " << m << " poly " << poly << " first " << first << " n " << n << " length " << length;
@@ -234,43 +303,8 @@ TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
     }
 }
 
-// Threads asking for the same new divider at once, and for different ones, all get the
-// reference's check words.
-TEST(ReedSolomon, Gf2mIsSafeFromManyThreads) {
-    const GaloisField& f = galois_field(10, 0x409);
-    std::vector<std::uint16_t> data(300);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint16_t>((i * 733 + 5) & 1023);
-    constexpr std::size_t threads = 6;
-    std::array<bool, threads> agree{};
-    std::vector<std::thread> pool;
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            agree[t] = true;
-            for (std::size_t n : {std::size_t{123}, 130 + t})
-                agree[t] = agree[t] && rs_encode_gf2m(f, data, n, 3) == reference_gf2m(f, data, n, 3);
-        });
-    for (std::thread& th : pool) th.join();
-    for (std::size_t t = 0; t < threads; ++t) EXPECT_TRUE(agree[t]) << t;
-}
-
-// Enough distinct dividers to pass the cache's budget (32 MiB; 12.8 KiB each here): those built
-// once it is spent, and an old one found in it, still give the reference's words.
-TEST(ReedSolomon, Gf2mStaysRightOnceTheCacheBudgetIsSpent) {
-    const GaloisField& f = galois_field(16, 0x1100B);
-    const std::vector<std::uint16_t> data = {1, 65535, 0, 4242, 77};
-    for (unsigned first = 0; first < 3000; ++first) {
-        const auto check = rs_encode_gf2m(f, data, 100, first);
-        if (first % 500 == 0 || first + 1 == 3000) {
-            ASSERT_EQ(check, reference_gf2m(f, data, 100, first)) << first;
-        }
-    }
-    EXPECT_EQ(rs_encode_gf2m(f, data, 100, 0), reference_gf2m(f, data, 100, 0));
-    EXPECT_EQ(rs_encode_gf2m(f, data, 100, 2999), reference_gf2m(f, data, 100, 2999));
-}
-
 TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
-    const GaloisField& f = galois_field(6, 0x43);
-    EXPECT_THROW(rs_encode_gf2m(f, std::vector<std::uint16_t>{1, 64, 2}, 4, 1), InternalError);
+    EXPECT_THROW(rs_encode_gf2m(GF64_43, std::vector<std::uint16_t>{1, 64, 2}, 4, 1), InternalError);
 }
 
 // Arguments out of range fail as internal errors: no wrapped sizes, no division by zero,
@@ -278,7 +312,7 @@ TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
 TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
     const std::vector<std::uint16_t> words = {1, 2, 3};
     const std::vector<std::uint8_t> bytes = {1, 2, 3};
-    const GaloisField& f = galois_field(6, 0x43);
+    const GaloisField f = build_galois_field(6, 0x43);
     EXPECT_EQ(rs_encode_gf2m(f, {}, 63, 1).size(), 63u);
     for (std::size_t n : {std::size_t{0x10000}, std::size_t{1} << 40, SIZE_MAX, SIZE_MAX - 6})
         EXPECT_THROW(rs_encode_gf2m(f, words, n, 1), InternalError) << n;
@@ -293,27 +327,14 @@ TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
     EXPECT_EQ(rs_encode_gf256(GF256_11D, {}, 255, 0).size(), 255u);
     for (std::size_t n : {std::size_t{0x10000}, SIZE_MAX})
         EXPECT_THROW(rs_encode_gf256(GF256_11D, bytes, n, 0), InternalError) << n;
-    for (std::size_t n : {Gf256BlockEncoder::MAX_CHECKS + 1, std::size_t{1} << 40, SIZE_MAX})
-        EXPECT_THROW(Gf256BlockEncoder(GF256_12D, n, 1), InternalError) << n;
+    std::vector<std::uint64_t> rows(RsBlockEncoder::ROWS * 10);
+    for (std::size_t n : {RsBlockEncoder::MAX_CHECKS + 1, std::size_t{1} << 40, SIZE_MAX})
+        EXPECT_THROW(build_rs_block_rows(GF256_12D, n, 1, rows.data()), InternalError) << n;
+    EXPECT_THROW(build_rs_block_rows(GF1024_409, 8, 1, rows.data()), InternalError);
 
-    for (std::uint32_t p : {0u, 1u, 65537u})
-        EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
+    for (std::uint32_t p : {0u, 1u, 65537u}) EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
     EXPECT_THROW(rs_encode_prime_field(words, 2, 929, 4700000), InternalError);
     EXPECT_THROW(rs_encode_prime_field(words, SIZE_MAX, 929, 3), InternalError);
-}
-
-// One field per (m, poly), the same tables build_galois_field makes; a bad polynomial
-// still fails and leaves nothing behind.
-TEST(GaloisField, CachedFieldIsBuiltOncePerPolynomial) {
-    const GaloisField& a = galois_field(8, 0x12D);
-    EXPECT_EQ(&galois_field(8, 0x12D), &a);
-    EXPECT_NE(&galois_field(8, 0x11D), &a);
-    const GaloisField built = build_galois_field(8, 0x12D);
-    EXPECT_EQ(a.exp, built.exp);
-    EXPECT_EQ(a.log, built.log);
-    EXPECT_EQ(a.size, built.size);
-    EXPECT_THROW(galois_field(4, 0x1F), InternalError);
-    EXPECT_THROW(galois_field(4, 0x1F), InternalError);
 }
 
 TEST(ReedSolomon, PrimeFieldVectors) {
@@ -332,10 +353,27 @@ TEST(ReedSolomon, PrimeFieldGeneratorCoefficients) {
     EXPECT_EQ(rs_encode_prime_field(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
 }
 
+// Generators the compiler builds for fixed counts have PDF417's coefficients (leading first)
+// and give the check words of the count-and-base form; a count without one, or an empty
+// generator, fails as an internal error.
+constexpr PrimeFieldGenerators<2, 4, 64> PDF417_LIKE_GENERATORS(929, 3);
+
+TEST(ReedSolomon, PrimeFieldGeneratorsBuiltByTheCompiler) {
+    EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[4], std::vector<std::uint16_t>{1, 809, 723, 568, 522}));
+    EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[2], std::vector<std::uint16_t>{1, 917, 27}));
+    std::vector<std::uint16_t> data(150);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint16_t>((i * 311 + 7) % 929);
+    for (std::size_t n : {2u, 4u, 64u})
+        EXPECT_EQ(rs_encode_prime_field(data, PDF417_LIKE_GENERATORS[n], 929), rs_encode_prime_field(data, n, 929, 3))
+            << n;
+    EXPECT_THROW(PDF417_LIKE_GENERATORS[3], InternalError);
+    EXPECT_THROW(rs_encode_prime_field(data, std::span<const std::uint16_t>(), 929), InternalError);
+}
+
 // The plain textbook procedure, one modulo per operation, as the reference for
 // the division-free encoder at large n and for moduli up to 16 bits.
-std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n,
-                                                 std::uint64_t p, std::uint64_t base) {
+std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n, std::uint64_t p,
+                                                 std::uint64_t base) {
     std::vector<std::uint64_t> g(n + 1, 0), r(n, 0);
     g[0] = 1;
     std::uint64_t root = base;
@@ -365,7 +403,8 @@ TEST(ReedSolomon, PrimeFieldAgreesWithTheTextbookProcedure) {
             d = static_cast<std::uint16_t>((x >> 8) % p);
         }
         for (std::size_t n : {1u, 7u, 64u, 512u})
-            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base)) << p << " " << n;
+            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base))
+                << p << " " << n;
     }
 }
 

@@ -76,6 +76,7 @@ struct NamedPayload {
 };
 
 TEST(AztecRoundTrip, EveryCharacterClassAtEveryLevel) {
+    // clang-format off
     const NamedPayload payloads[] = {
         {"upper and space", "HELLO WORLD ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
         {"single upper", "A"},
@@ -92,6 +93,7 @@ TEST(AztecRoundTrip, EveryCharacterClassAtEveryLevel) {
         {"binary run of 32", framed(pattern("abc", 32))},
         {"binary run of 33", pattern("xyz", 33)},
     };
+    // clang-format on
     for (const NamedPayload& p : payloads) {
         for (std::uint8_t ecc = 0; ecc <= 4; ++ecc) {
             SCOPED_TRACE(std::string(p.name) + " at level " + std::to_string(ecc));
@@ -153,7 +155,8 @@ TEST(AztecRoundTrip, EveryReachableSizeNearItsCapacity) {
 TEST(AztecRoundTrip, LargestPayloadAtEachLevel) {
     // Binary bytes that never stuff, and upper-case letters: the longest that fits, per level.
     for (std::uint8_t ecc : {1, 2, 3, 4}) {
-        for (std::string_view piece : {std::string_view("0123456789abcdef"), std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ ")}) {
+        for (std::string_view piece :
+             {std::string_view("0123456789abcdef"), std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ ")}) {
             std::size_t lo = 1, hi = 8000;  // lo fits, hi does not
             while (hi - lo > 1) {
                 const std::size_t mid = (lo + hi) / 2;
@@ -177,7 +180,8 @@ TEST(AztecRoundTrip, RunLongerThan2047BytesSplits) {
 TEST(AztecRoundTrip, RandomPayloads) {
     std::mt19937 rng(24778);
     const std::string classes[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ ", "abcdefghijklmnopqrstuvwxyz", "0123456789",
-                                   "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", std::string("\x00\x01\x0d\x1b\x7f\x80\xff", 7)};
+                                   "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+                                   std::string("\x00\x01\x0d\x1b\x7f\x80\xff", 7)};
     for (int round = 0; round < 40; ++round) {
         std::string payload;
         const std::size_t n = 1 + rng() % 400;
@@ -231,12 +235,14 @@ TEST(AztecBitStream, CostsAndFields) {
     for (const Case& c : cases) EXPECT_EQ(build_aztec_bit_stream(c.data).bit_count, c.bits) << c.data.size();
 
     // Space 1, 'A' 2, 'Z' 27, Binary Shift 31 with its length, bytes as they are.
+    // clang-format off
     EXPECT_EQ(bit_string(build_aztec_bit_stream("A Z")), "00010" "00001" "11011");
     EXPECT_EQ(bit_string(build_aztec_bit_stream("Ab")), "00010" "11111" "00001" "01100010");
     const std::string long_run = bit_string(build_aztec_bit_stream(std::string(32, '1')));
     EXPECT_EQ(long_run.substr(0, 21), "11111" "00000" "00000000001");
     const std::string short_run = bit_string(build_aztec_bit_stream(std::string(31, '1')));
     EXPECT_EQ(short_run.substr(0, 18), "11111" "11111" "00110001");
+    // clang-format on
 }
 
 TEST(AztecBitStream, StopsEarlyOnHugeInput) {
@@ -268,12 +274,12 @@ TEST(AztecStuffing, Examples) {
         const char* words;
     };
     const Case cases[] = {
-        {"000000", 6, "000001 011111"},            // five zeros take a word; the last 0 is padded with ones
-        {"111111", 6, "111110 111110"},            // five ones, then 1 padded to all ones: stuffed again
-        {"101010", 6, "101010"},                   // mixed top bits: no stuffing
-        {"1010", 6, "101011"},                     // short last word padded with ones
-        {"11111", 6, "111110"},                    // padding would make it all ones
-        {"00000000", 8, "00000001 01111111"},      // seven zeros, then 0 padded
+        {"000000", 6, "000001 011111"},        // five zeros take a word; the last 0 is padded with ones
+        {"111111", 6, "111110 111110"},        // five ones, then 1 padded to all ones: stuffed again
+        {"101010", 6, "101010"},               // mixed top bits: no stuffing
+        {"1010", 6, "101011"},                 // short last word padded with ones
+        {"11111", 6, "111110"},                // padding would make it all ones
+        {"00000000", 8, "00000001 01111111"},  // seven zeros, then 0 padded
         {"100000000000", 12, "100000000000"},
         {"000000000001", 12, "000000000001 111111111110"},
         {"", 6, ""},
@@ -299,7 +305,8 @@ TEST(AztecStuffing, NeverAllZerosOrOnesAndUndoesExactly) {
                 ASSERT_NE(v, all);
                 ASSERT_LE(v, all);
                 const bool stuffed = (v >> 1) == 0 || (v >> 1) == (all >> 1);
-                for (int b = static_cast<int>(w) - 1; b >= (stuffed ? 1 : 0); --b) unstuffed += ((v >> b) & 1) ? '1' : '0';
+                for (int b = static_cast<int>(w) - 1; b >= (stuffed ? 1 : 0); --b)
+                    unstuffed += ((v >> b) & 1) ? '1' : '0';
             }
             ASSERT_GE(unstuffed.size(), s.size());
             EXPECT_EQ(unstuffed.substr(0, s.size()), s);
@@ -324,9 +331,9 @@ TEST(AztecLayout, ConfigurationTable) {
     }
     EXPECT_EQ(compact_sizes, (std::vector<unsigned>{15, 19, 23, 27}));
     EXPECT_EQ(compact_capacity, (std::vector<unsigned>{104, 240, 408, 608}));
-    EXPECT_EQ(full_sizes, (std::vector<unsigned>{19,  23,  27,  31,  37,  41,  45,  49,  53,  57,  61,
-                                                  67,  71,  75,  79,  83,  87,  91,  95,  101, 105, 109,
-                                                  113, 117, 121, 125, 131, 135, 139, 143, 147, 151}));
+    EXPECT_EQ(full_sizes,
+              (std::vector<unsigned>{19, 23, 27, 31,  37,  41,  45,  49,  53,  57,  61,  67,  71,  75,  79,  83,
+                                     87, 91, 95, 101, 105, 109, 113, 117, 121, 125, 131, 135, 139, 143, 147, 151}));
     const AztecConfiguration& full8 = AZTEC_CONFIGURATIONS[4 + 7];
     const AztecConfiguration& full12 = AZTEC_CONFIGURATIONS[4 + 11];
     const AztecConfiguration& full32 = AZTEC_CONFIGURATIONS[4 + 31];
@@ -367,15 +374,19 @@ TEST(AztecLayout, LabelsAndSymbolFields) {
 TEST(AztecLayout, EccLevelZeroIsLevelTwoAndHigherLevelsGrow) {
     const std::string payload = pattern("EC LEVELS 0123 ", 300);
     std::vector<std::size_t> sides;
-    for (std::uint8_t ecc = 0; ecc <= 4; ++ecc) sides.push_back(encode_ok(Symbology::Aztec, payload, level(ecc)).modules.width);
-    EXPECT_EQ(encode_ok(Symbology::Aztec, payload, level(0)).modules, encode_ok(Symbology::Aztec, payload, level(2)).modules);
+    for (std::uint8_t ecc = 0; ecc <= 4; ++ecc)
+        sides.push_back(encode_ok(Symbology::Aztec, payload, level(ecc)).modules.width);
+    EXPECT_EQ(encode_ok(Symbology::Aztec, payload, level(0)).modules,
+              encode_ok(Symbology::Aztec, payload, level(2)).modules);
     EXPECT_LT(sides[1], sides[2]);
     EXPECT_LE(sides[2], sides[3]);
     EXPECT_LE(sides[3], sides[4]);
     EXPECT_LT(sides[2], sides[4]);
     // A level past the table is read as 0, never indexed.
-    EXPECT_EQ(encode_ok(Symbology::Aztec, payload, level(5)).modules, encode_ok(Symbology::Aztec, payload, level(0)).modules);
-    EXPECT_EQ(encode_ok(Symbology::Aztec, payload, level(255)).modules, encode_ok(Symbology::Aztec, payload, level(2)).modules);
+    EXPECT_EQ(encode_ok(Symbology::Aztec, payload, level(5)).modules,
+              encode_ok(Symbology::Aztec, payload, level(0)).modules);
+    EXPECT_EQ(encode_ok(Symbology::Aztec, payload, level(255)).modules,
+              encode_ok(Symbology::Aztec, payload, level(2)).modules);
 }
 
 TEST(AztecLayout, ReferenceGridOfTwelveLayers) {
@@ -404,8 +415,8 @@ std::vector<std::uint8_t> read_ring(const BitMatrix& m, bool compact) {
         if (compact || p != c) offsets.push_back(p);
     EXPECT_EQ(offsets.size(), per_side);
     std::vector<std::uint8_t> bits;
-    for (std::size_t o : offsets) bits.push_back(m.get(o, c - ring));                    // top, rightwards
-    for (std::size_t o : offsets) bits.push_back(m.get(c + ring, o));                    // right, downwards
+    for (std::size_t o : offsets) bits.push_back(m.get(o, c - ring));  // top, rightwards
+    for (std::size_t o : offsets) bits.push_back(m.get(c + ring, o));  // right, downwards
     for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) bits.push_back(m.get(*it, c + ring));  // bottom
     for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) bits.push_back(m.get(c - ring, *it));  // left, up
     return bits;
@@ -423,7 +434,8 @@ unsigned gf16_mul(unsigned a, unsigned b) {
 
 // Four-bit words of the ring after XOR with `mask`, checked as a Reed-Solomon
 // codeword (roots alpha^1..alpha^n, alpha = 2): every syndrome must be zero.
-std::vector<unsigned> checked_mode_words(const std::vector<std::uint8_t>& bits, unsigned mask, std::size_t check_words) {
+std::vector<unsigned> checked_mode_words(const std::vector<std::uint8_t>& bits, unsigned mask,
+                                         std::size_t check_words) {
     std::vector<unsigned> words;
     for (std::size_t i = 0; i < bits.size(); i += 4)
         words.push_back(((bits[i] << 3) | (bits[i + 1] << 2) | (bits[i + 2] << 1) | bits[i + 3]) ^ mask);
@@ -439,11 +451,13 @@ std::vector<unsigned> checked_mode_words(const std::vector<std::uint8_t>& bits, 
 
 TEST(AztecLayout, ModeMessageCountsLayersAndDataWords) {
     // Compact: 2 bits of L - 1, 6 bits of D - 1; full: 5 and 11 bits. D from the stuffed stream.
-    for (const std::string& payload : {std::string("HELLO"), pattern("AB", 80), std::string(200, 'a'), std::string(1500, 'z')}) {
+    for (const std::string& payload :
+         {std::string("HELLO"), pattern("AB", 80), std::string(200, 'a'), std::string(1500, 'z')}) {
         const Symbol s = encode_ok(Symbology::Aztec, payload);
         const bool compact = s.version_label.find("Compact") != std::string::npos;
         const std::vector<unsigned> w = checked_mode_words(read_ring(s.modules, compact), 0, compact ? 5 : 6);
-        const unsigned layers = static_cast<unsigned>(std::stoul(s.version_label.substr(s.version_label.find('L') + 1)));
+        const unsigned layers =
+            static_cast<unsigned>(std::stoul(s.version_label.substr(s.version_label.find('L') + 1)));
         const AztecConfiguration* config = nullptr;
         for (const AztecConfiguration& c : AZTEC_CONFIGURATIONS)
             if (c.compact == compact && c.layers == layers) config = &c;
@@ -488,8 +502,16 @@ TEST(AztecRunes, ValuesReadBackFromTheRing) {
         const char* payload;
         unsigned value;
     };
-    const Case cases[] = {{"0", 0}, {"255", 255}, {"+007", 7}, {" 42 \t", 42}, {"\xE3\x80\x80" "128\n", 128},
-                          {"00000000000000000000019", 19}, {"170", 170}, {"85", 85}};
+    const Case cases[] = {{"0", 0},
+                          {"255", 255},
+                          {"+007", 7},
+                          {" 42 \t", 42},
+                          {"\xE3\x80\x80"
+                           "128\n",
+                           128},
+                          {"00000000000000000000019", 19},
+                          {"170", 170},
+                          {"85", 85}};
     const Symbol compact = encode_ok(Symbology::Aztec, "A");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -507,7 +529,8 @@ TEST(AztecRunes, ValuesReadBackFromTheRing) {
         // Everything but the ring equals the compact symbol's 11 x 11 core.
         for (std::size_t y = 0; y < 11; ++y)
             for (std::size_t x = 0; x < 11; ++x) {
-                const bool on_ring = ((y == 0 || y == 10) && x >= 2 && x <= 8) || ((x == 0 || x == 10) && y >= 2 && y <= 8);
+                const bool on_ring =
+                    ((y == 0 || y == 10) && x >= 2 && x <= 8) || ((x == 0 || x == 10) && y >= 2 && y <= 8);
                 if (on_ring) continue;
                 EXPECT_EQ(s.modules.get(x, y), compact.modules.get(x + 2, y + 2)) << x << "," << y;
             }
@@ -517,7 +540,8 @@ TEST(AztecRunes, ValuesReadBackFromTheRing) {
 TEST(AztecDispatch, IdsReachTheFamily) {
     EXPECT_EQ(encode_symbology(Symbology::Aztec, "ABC", {})->version_label, "Aztec Compact L1 (15x15)");
     EXPECT_EQ(encode_symbology(Symbology::AztecRunes, "12", {})->version_label, "Aztec Rune (11x11)");
-    EXPECT_EQ(encode_symbology(Symbology::HibcAztec, "A1", {})->human_readable, "+A1" + std::string(1, HIBC_CHECK_CHARSET[(41 + 10 + 1) % 43]));
+    EXPECT_EQ(encode_symbology(Symbology::HibcAztec, "A1", {})->human_readable,
+              "+A1" + std::string(1, HIBC_CHECK_CHARSET[(41 + 10 + 1) % 43]));
 }
 
 // ---------------------------------------------------------------------------
@@ -530,8 +554,10 @@ TEST(AztecErrors, Table) {
         std::uint8_t ecc;
         std::string message;
     };
-    const std::string integer = format_error_message(EncodeError::invalid_option("Aztec Runes requires an integer 0..=255"));
+    const std::string integer =
+        format_error_message(EncodeError::invalid_option("Aztec Runes requires an integer 0..=255"));
     const std::string range = format_error_message(EncodeError::invalid_option("Aztec Runes range is 0..=255"));
+    // clang-format off
     const Case cases[] = {
         {Symbology::Aztec, "", 2, format_error_message(EncodeError::empty_input())},
         {Symbology::Aztec, std::string(2100, 'a'), 2, format_error_message(EncodeError::data_too_large("Aztec Code", 1900, 2100))},
@@ -556,6 +582,7 @@ TEST(AztecErrors, Table) {
         {Symbology::AztecRunes, "65535", 2, range},
         {Symbology::AztecRunes, " +1000 ", 2, range},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Result<Symbol> r = encode_aztec_family(c.symbology, c.payload, level(c.ecc));
         ASSERT_FALSE(r.ok()) << c.payload.substr(0, 20);

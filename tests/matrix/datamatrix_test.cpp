@@ -42,6 +42,7 @@ struct AsciiCase {
 };
 
 TEST(DataMatrixAscii, EncodesDigitPairsBytesShiftsAndFnc1) {
+    // clang-format off
     const AsciiCase cases[] = {
         {"digit pairs", "123456", false, {142, 164, 186}},
         {"pair bounds", "0099", false, {130, 229}},
@@ -58,6 +59,7 @@ TEST(DataMatrixAscii, EncodesDigitPairsBytesShiftsAndFnc1) {
         {"GS1 element string", "010950600013435217271231", true,
          {232, 131, 139, 180, 190, 130, 143, 173, 182, 147, 157, 142, 161}},
     };
+    // clang-format on
     for (const AsciiCase& c : cases) EXPECT_EQ(encode_datamatrix_ascii(c.data, c.gs1), c.expected) << c.name;
 }
 
@@ -72,9 +74,9 @@ struct SizeCase {
 
 TEST(DataMatrixSize, ChoosesTheFirstSizeThatHolds) {
     const SizeCase cases[] = {
-        {1, false, 10, 10},     {3, false, 10, 10},    {4, false, 12, 12},  {1304, false, 132, 132},
+        {1, false, 10, 10},      {3, false, 10, 10},      {4, false, 12, 12},  {1304, false, 132, 132},
         {1305, false, 144, 144}, {1558, false, 144, 144}, {1559, false, 0, 0}, {5, true, 8, 18},
-        {6, true, 8, 32},       {49, true, 16, 48},    {50, true, 32, 32},  {1559, true, 0, 0},
+        {6, true, 8, 32},        {49, true, 16, 48},      {50, true, 32, 32},  {1559, true, 0, 0},
     };
     for (const SizeCase& c : cases) {
         const std::optional<std::size_t> index = choose_datamatrix_size(c.codewords, c.rectangular);
@@ -171,8 +173,8 @@ TEST(DataMatrixPlacement, FillsEveryCellAndSetsTheFixedCornerOnlyWhereLeftOver) 
         }
         // All-ones codewords: every cell but the fixed corner's two light ones is dark.
         const DataMatrixMapping full = place_datamatrix_stream(Codewords(stream.size(), 0xFF), s);
-        const std::size_t light = static_cast<std::size_t>(
-            std::count(full.cells.begin(), full.cells.end(), DataMatrixMapping::LIGHT));
+        const std::size_t light =
+            static_cast<std::size_t>(std::count(full.cells.begin(), full.cells.end(), DataMatrixMapping::LIGHT));
         EXPECT_EQ(light, fixed_corner ? 2u : 0u);
     }
 }
@@ -191,7 +193,8 @@ TEST(DataMatrixSymbol, EveryRegionIsFramedByFinderAndClockTracks) {
     for (std::size_t i = 0; i < DATAMATRIX_SIZES.size(); ++i) {
         const DataMatrixSize& s = DATAMATRIX_SIZES[i];
         SCOPED_TRACE(std::to_string(s.rows) + "x" + std::to_string(s.columns));
-        const DataMatrixMapping m = place_datamatrix_stream(Codewords(std::size_t{s.data_codewords} + s.ec_codewords, 0), s);
+        const DataMatrixMapping m =
+            place_datamatrix_stream(Codewords(std::size_t{s.data_codewords} + s.ec_codewords, 0), s);
         const BitMatrix grid = draw_datamatrix_grid(m, s);
         ASSERT_EQ(grid.width, s.columns);
         ASSERT_EQ(grid.height, s.rows);
@@ -202,12 +205,12 @@ TEST(DataMatrixSymbol, EveryRegionIsFramedByFinderAndClockTracks) {
                 const std::size_t ry = y % fr;
                 const std::size_t rx = x % fc;
                 bool expected;
-                if (ry == fr - 1 || rx == 0) expected = true;              // finder L
-                else if (ry == 0) expected = rx % 2 == 0;                  // top clock
-                else if (rx == fc - 1) expected = ry % 2 == 1;             // right clock
-                else expected = m.at(static_cast<int>(y / fr * s.region_rows + ry - 1),
-                                     static_cast<int>(x / fc * s.region_columns + rx - 1)) ==
-                                DataMatrixMapping::DARK;
+                if (ry == fr - 1 || rx == 0) expected = true;   // finder L
+                else if (ry == 0) expected = rx % 2 == 0;       // top clock
+                else if (rx == fc - 1) expected = ry % 2 == 1;  // right clock
+                else
+                    expected = m.at(static_cast<int>(y / fr * s.region_rows + ry - 1),
+                                    static_cast<int>(x / fc * s.region_columns + rx - 1)) == DataMatrixMapping::DARK;
                 ASSERT_EQ(grid.get(x, y), expected) << x << "," << y;
             }
         // Bits past the width stay clear.
@@ -255,8 +258,7 @@ TEST(DataMatrixSymbol, CarriesLabelQuietZoneIdentifierAndText) {
 
 TEST(DataMatrixErrors, ReportsEmptyTooLargeAndPayloadFaults) {
     EXPECT_EQ(encode_datamatrix_family(Symbology::Datamatrix, "", {}).error().kind, EncodeError::Kind::EmptyInput);
-    EXPECT_EQ(encode_datamatrix_family(Symbology::Gs1Datamatrix, "  ", {}).error().kind,
-              EncodeError::Kind::EmptyInput);
+    EXPECT_EQ(encode_datamatrix_family(Symbology::Gs1Datamatrix, "  ", {}).error().kind, EncodeError::Kind::EmptyInput);
 
     // 1558 codewords fit; one more does not, counted in codewords whatever the id.
     EXPECT_TRUE(encode_datamatrix_family(Symbology::Datamatrix, std::string(3116, '7'), {}).ok());
@@ -269,7 +271,7 @@ TEST(DataMatrixErrors, ReportsEmptyTooLargeAndPayloadFaults) {
         {Symbology::Datamatrix, std::string(3117, '7'), 1559},
         {Symbology::Datamatrix, std::string(780, '\xE9'), 1560},
         {Symbology::Gs1Datamatrix, "(10)" + std::string(1557, 'A'), 1559},  // FNC1, the pair 10, 1557 letters
-        {Symbology::HibcDm, std::string(1557, 'A'), 1559},                   // '+' and check character added
+        {Symbology::HibcDm, std::string(1557, 'A'), 1559},                  // '+' and check character added
     };
     for (const TooLarge& c : too_large) {
         Result<Symbol> r = encode_datamatrix_family(c.id, c.payload, {});
@@ -364,12 +366,14 @@ struct Gs1Case {
 };
 
 TEST(DataMatrixRoundTrip, Gs1ReadsBackAsD2WithGroupSeparators) {
+    // clang-format off
     const Gs1Case cases[] = {
         {"(01)09506000134352(17)271231", "0109506000134352" "17271231"},
         {"(01)09506000134352(17)271231(10)ABC123(21)XYZ", "0109506000134352" "17271231" "10ABC123\x1D" "21XYZ"},
         {"[10]A1(B)[21]12345[240]PART-77[91]0123456789",
          "10A1(B)\x1D" "2112345\x1D" "240PART-77\x1D" "910123456789"},
     };
+    // clang-format on
     for (const Gs1Case& c : cases) {
         SCOPED_TRACE(c.payload);
         for (bool rectangular : {false, true}) {

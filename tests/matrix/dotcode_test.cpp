@@ -123,65 +123,72 @@ std::optional<std::string> decode_codewords(const Values& cw) {
     while (i < cw.size()) {
         const unsigned v = cw[i++];
         switch (set) {
-            case Set::A:
-                if (v < 96) out += a_char(v);
-                else if (v <= 101) {
-                    for (unsigned n = 0; n < v - 95; ++n) {
-                        const auto c = next();
-                        if (!c || !b_char(*c)) return std::nullopt;
-                    }
-                } else if (v == 102) set = Set::B;
-                else if (v <= 105) { if (!pairs(v - 101)) return std::nullopt; }
-                else if (v == 106) set = Set::C;
-                else if (v == 110 || v == 111) { if (!upper(v)) return std::nullopt; }
-                else if (v == 112) set = Set::Binary;
-                else return std::nullopt;
-                break;
-            case Set::B:
-                if (v <= 100) b_char(v);
-                else if (v == 101) {
+        case Set::A:
+            if (v < 96) out += a_char(v);
+            else if (v <= 101) {
+                for (unsigned n = 0; n < v - 95; ++n) {
                     const auto c = next();
-                    if (!c || *c > 95) return std::nullopt;
-                    out += a_char(*c);
-                } else if (v == 102) set = Set::A;
-                else if (v <= 105) { if (!pairs(v - 101)) return std::nullopt; }
-                else if (v == 106) set = Set::C;
-                else if (v == 110 || v == 111) { if (!upper(v)) return std::nullopt; }
-                else if (v == 112) set = Set::Binary;
-                else return std::nullopt;
-                break;
-            case Set::C:
-                if (v < 100) {
-                    out += static_cast<char>('0' + v / 10);
-                    out += static_cast<char>('0' + v % 10);
-                } else if (v == 100) {
-                    out += "17";
-                    if (!pairs(3)) return std::nullopt;
-                    out += "10";
-                } else if (v == 101) set = Set::A;
-                else if (v <= 105) {
-                    for (unsigned n = 0; n < v - 101; ++n) {
-                        const auto c = next();
-                        if (!c || !b_char(*c)) return std::nullopt;
-                    }
-                } else if (v == 106) set = Set::B;
-                else if (v == 107) { if (i != 1) return std::nullopt; }
-                else if (v == 110 || v == 111) { if (!upper(v)) return std::nullopt; }
-                else if (v == 112) set = Set::Binary;
-                else return std::nullopt;
-                break;
-            case Set::Binary:
-                if (v < 103) {
-                    digits.push_back(v);
-                    break;
+                    if (!c || !b_char(*c)) return std::nullopt;
                 }
-                if (!flush_binary()) return std::nullopt;
-                if (v <= 108) { if (!pairs(v - 101)) return std::nullopt; }
-                else if (v == 109) set = Set::A;
-                else if (v == 110) set = Set::B;
-                else if (v == 111) set = Set::C;
-                else return std::nullopt;
+            } else if (v == 102) set = Set::B;
+            else if (v <= 105) {
+                if (!pairs(v - 101)) return std::nullopt;
+            } else if (v == 106) set = Set::C;
+            else if (v == 110 || v == 111) {
+                if (!upper(v)) return std::nullopt;
+            } else if (v == 112) set = Set::Binary;
+            else return std::nullopt;
+            break;
+        case Set::B:
+            if (v <= 100) b_char(v);
+            else if (v == 101) {
+                const auto c = next();
+                if (!c || *c > 95) return std::nullopt;
+                out += a_char(*c);
+            } else if (v == 102) set = Set::A;
+            else if (v <= 105) {
+                if (!pairs(v - 101)) return std::nullopt;
+            } else if (v == 106) set = Set::C;
+            else if (v == 110 || v == 111) {
+                if (!upper(v)) return std::nullopt;
+            } else if (v == 112) set = Set::Binary;
+            else return std::nullopt;
+            break;
+        case Set::C:
+            if (v < 100) {
+                out += static_cast<char>('0' + v / 10);
+                out += static_cast<char>('0' + v % 10);
+            } else if (v == 100) {
+                out += "17";
+                if (!pairs(3)) return std::nullopt;
+                out += "10";
+            } else if (v == 101) set = Set::A;
+            else if (v <= 105) {
+                for (unsigned n = 0; n < v - 101; ++n) {
+                    const auto c = next();
+                    if (!c || !b_char(*c)) return std::nullopt;
+                }
+            } else if (v == 106) set = Set::B;
+            else if (v == 107) {
+                if (i != 1) return std::nullopt;
+            } else if (v == 110 || v == 111) {
+                if (!upper(v)) return std::nullopt;
+            } else if (v == 112) set = Set::Binary;
+            else return std::nullopt;
+            break;
+        case Set::Binary:
+            if (v < 103) {
+                digits.push_back(v);
                 break;
+            }
+            if (!flush_binary()) return std::nullopt;
+            if (v <= 108) {
+                if (!pairs(v - 101)) return std::nullopt;
+            } else if (v == 109) set = Set::A;
+            else if (v == 110) set = Set::B;
+            else if (v == 111) set = Set::C;
+            else return std::nullopt;
+            break;
         }
     }
     if (!flush_binary()) return std::nullopt;
@@ -256,7 +263,8 @@ std::optional<ReadBack> read_symbol(const BitMatrix& m) {
         r.nc = n - *nd;
         r.corners_erased = erasure > 0;
         const unsigned weight = DOTCODE_MASK_WEIGHTS[r.mask];
-        for (std::size_t i = 0; i < r.nd; ++i) r.data.push_back(static_cast<std::uint8_t>((sequence[1 + i] + P * 20 - i * weight % P) % P));
+        for (std::size_t i = 0; i < r.nd; ++i)
+            r.data.push_back(static_cast<std::uint8_t>((sequence[1 + i] + P * 20 - i * weight % P) % P));
         return r;
     }
     return std::nullopt;
@@ -280,9 +288,13 @@ struct CodewordCase {
     bool ends_in_binary;
 };
 
-const std::string ENVELOPE_05 = std::string("[)>\x1e" "05\x1d") + "ABC" + "\x1e\x04";
+const std::string ENVELOPE_05 = std::string(
+                                    "[)>\x1e"
+                                    "05\x1d") +
+                                "ABC" + "\x1e\x04";
 
 TEST(DotCodeCodewords, FollowTheCodeSetRules) {
+    // clang-format off
     const CodewordCase cases[] = {
         {"two leading digits", "12", {107, 12}, false},
         {"digit pairs", "123456", {107, 12, 34, 56}, false},
@@ -311,6 +323,7 @@ TEST(DotCodeCodewords, FollowTheCodeSetRules) {
         {"envelope 05 without GS", std::string("[)>\x1e" "05ABC\x1e\x04"),
          {101, 59, 9, 30, 94, 16, 21, 33, 34, 35, 94, 68}, false},
     };
+    // clang-format on
     for (const CodewordCase& c : cases) {
         const DotCodeCodewords got = encode_dotcode_codewords(c.payload);
         EXPECT_EQ(got.values, c.expected) << c.name;
@@ -322,7 +335,12 @@ TEST(DotCodeCodewords, FollowTheCodeSetRules) {
 // The trailing RS EOT of a 05/06/12 envelope is implied by the header, so a set-B shift run
 // must stop before it: counting the RS into the run would write it twice.
 TEST(DotCodeCodewords, EnvelopeShiftRunStopsBeforeTheImpliedTrailer) {
-    const std::string payload = std::string("[)>\x1e" "05\x1d") + "\x01\x01" "a" + "\x1e\x04";
+    const std::string payload = std::string(
+                                    "[)>\x1e"
+                                    "05\x1d") +
+                                "\x01\x01"
+                                "a" +
+                                "\x1e\x04";
     const DotCodeCodewords got = encode_dotcode_codewords(payload);
     EXPECT_EQ(got.values, (Values{106, 97, 102, 65, 65, 96, 65}));
     EXPECT_EQ(decode_codewords(got.values), payload);
@@ -335,12 +353,12 @@ TEST(DotCodeCodewords, ShiftRunCountsBytesAndCharacters) {
     };
     const Case cases[] = {
         {"AB", 0, 2, 2},
-        {"\r\nA", 0, 3, 2},           // CR LF is one character
-        {"\rA", 0, 0, 0},             // a lone CR stops
+        {"\r\nA", 0, 3, 2},             // CR LF is one character
+        {"\rA", 0, 0, 0},               // a lone CR stops
         {"A\tB\x1c\x1d\x1e", 0, 6, 6},  // HT FS GS RS count
-        {"AB1234", 0, 2, 2},          // a digit run of two pairs stops
-        {"AB123", 0, 5, 5},           // a pair and a digit do not
-        {"AB12345", 0, 3, 3},         // the run starts at the second digit
+        {"AB1234", 0, 2, 2},            // a digit run of two pairs stops
+        {"AB123", 0, 5, 5},             // a pair and a digit do not
+        {"AB12345", 0, 3, 3},           // the run starts at the second digit
         {"A\xC3\xA9", 0, 1, 1},
         {"xA\x04", 1, 1, 1},
         {"AB", 2, 0, 0},
@@ -462,9 +480,9 @@ TEST(DotCodePatterns, EveryPatternHasFiveDotsAndIsDistinct) {
 TEST(DotCodeBitstream, MaskBitsPatternsThenOnes) {
     std::vector<std::uint8_t> bits;
     build_dotcode_bitstream(Values{2, 0, 112}, 25, bits);
-    const std::vector<std::uint8_t> expected{1, 0,                          // mask 2
-                                             1, 0, 1, 0, 1, 0, 1, 0, 1,    // 0x155
-                                             1, 1, 1, 0, 0, 1, 1, 0, 0,    // 0x1CC
+    const std::vector<std::uint8_t> expected{1, 0,                       // mask 2
+                                             1, 0, 1, 0, 1, 0, 1, 0, 1,  // 0x155
+                                             1, 1, 1, 0, 0, 1, 1, 0, 0,  // 0x1CC
                                              1, 1, 1, 1, 1};
     EXPECT_EQ(bits, expected);
 }
@@ -476,10 +494,40 @@ TEST(DotCodePlacement, FillsRowsOrColumnsThenTheCorners) {
         std::size_t w, h;
         std::array<std::array<std::size_t, 2>, 15> at;
     } cases[] = {
-        {6, 5, {{{2, 4}, {1, 3}, {3, 3}, {0, 2}, {2, 2}, {4, 2}, {1, 1}, {3, 1}, {2, 0},
-                 {4, 0}, {4, 4}, {5, 1}, {5, 3}, {0, 0}, {0, 4}}}},
-        {5, 6, {{{0, 2}, {1, 1}, {1, 3}, {2, 0}, {2, 2}, {2, 4}, {3, 1}, {3, 3}, {4, 2},
-                 {4, 4}, {0, 4}, {3, 5}, {1, 5}, {4, 0}, {0, 0}}}},
+        {6,
+         5,
+         {{{2, 4},
+           {1, 3},
+           {3, 3},
+           {0, 2},
+           {2, 2},
+           {4, 2},
+           {1, 1},
+           {3, 1},
+           {2, 0},
+           {4, 0},
+           {4, 4},
+           {5, 1},
+           {5, 3},
+           {0, 0},
+           {0, 4}}}},
+        {5,
+         6,
+         {{{0, 2},
+           {1, 1},
+           {1, 3},
+           {2, 0},
+           {2, 2},
+           {2, 4},
+           {3, 1},
+           {3, 3},
+           {4, 2},
+           {4, 4},
+           {0, 4},
+           {3, 5},
+           {1, 5},
+           {4, 0},
+           {0, 0}}}},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> dots;
@@ -498,7 +546,8 @@ TEST(DotCodePlacement, FillsRowsOrColumnsThenTheCorners) {
     }
 }
 
-std::vector<std::uint8_t> grid_with(std::size_t w, std::size_t h, std::initializer_list<std::array<std::size_t, 2>> at) {
+std::vector<std::uint8_t> grid_with(std::size_t w, std::size_t h,
+                                    std::initializer_list<std::array<std::size_t, 2>> at) {
     std::vector<std::uint8_t> dots(w * h, 0);
     for (const auto& p : at) dots[p[1] * w + p[0]] = 1;
     return dots;
@@ -560,7 +609,8 @@ TEST(DotCodeSymbol, SmallExampleDotsLabelAndFields) {
 }
 
 // The chosen mask is the one the scoring rule picks among the eight drawings.
-std::pair<unsigned, std::int64_t> best_mask_by_hand(const Values& padded, std::size_t nc, std::size_t w, std::size_t h) {
+std::pair<unsigned, std::int64_t> best_mask_by_hand(const Values& padded, std::size_t nc, std::size_t w,
+                                                    std::size_t h) {
     std::int64_t best = std::numeric_limits<std::int64_t>::min();
     unsigned best_mask = 0;
     Values seq;
@@ -581,6 +631,7 @@ std::pair<unsigned, std::int64_t> best_mask_by_hand(const Values& padded, std::s
 }
 
 TEST(DotCodeSymbol, ReadsBackToThePayload) {
+    // clang-format off
     const std::string payloads[] = {
         "12",
         "5",
@@ -595,6 +646,7 @@ TEST(DotCodeSymbol, ReadsBackToThePayload) {
         "pV",  // mask 7: the corner dots are forced on
         "X,",  // mask 6
     };
+    // clang-format on
     unsigned forced_corners = 0;
     for (const std::string& p : payloads) {
         const Symbol s = encode_ok(p);

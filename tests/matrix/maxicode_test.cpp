@@ -54,6 +54,7 @@ TEST(MaxiCodeSets, SetsAAndBHoldTheirCharactersAtTheStandardValues) {
         int a;  // -1: not in the set
         int b;
     };
+    // clang-format off
     const Case cases[] = {
         {'\r', 0, -1}, {'A', 1, -1},   {'Z', 26, -1},  {0x1C, 28, -1}, {0x1D, 29, -1}, {0x1E, 30, -1},
         {0x1F, -1, -1}, {' ', 32, 47}, {'"', 34, -1},  {'/', 47, 50},  {'0', 48, -1},  {'9', 57, -1},
@@ -62,6 +63,7 @@ TEST(MaxiCodeSets, SetsAAndBHoldTheirCharactersAtTheStandardValues) {
         {'}', -1, -1}, {'~', -1, -1},  {0x7F, -1, -1}, {0x1B, -1, -1}, {0x00, -1, -1}, {0x80, -1, -1},
         {0xFF, -1, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto byte = static_cast<std::uint8_t>(c.byte);
         EXPECT_EQ(lookup_maxicode_set_a_value(byte).value_or(255), c.a < 0 ? 255 : c.a) << "byte " << c.byte;
@@ -77,7 +79,8 @@ TEST(MaxiCodeSets, SetsAAndBHoldTheirCharactersAtTheStandardValues) {
 
 TEST(MaxiCodeMessage, SetAOneCodewordAByteAndLatchesToB) {
     Codewords all_a;
-    for (char ch : characters_of_set(true)) all_a.push_back(*lookup_maxicode_set_a_value(static_cast<std::uint8_t>(ch)));
+    for (char ch : characters_of_set(true))
+        all_a.push_back(*lookup_maxicode_set_a_value(static_cast<std::uint8_t>(ch)));
     struct Case {
         const char* name;
         std::string data;
@@ -104,8 +107,8 @@ TEST(MaxiCodeMessage, SetAOneCodewordAByteAndLatchesToB) {
 TEST(MaxiCodeMessage, PrimaryTakesNineCodewordsAndPadsWith33) {
     struct Case {
         std::string payload;
-        Codewords primary;      // codewords 1 to 9 after the mode
-        Codewords secondary;    // its first codewords; the rest up to 84 must be 33
+        Codewords primary;    // codewords 1 to 9 after the mode
+        Codewords secondary;  // its first codewords; the rest up to 84 must be 33
     };
     const Case cases[] = {
         {"ABC", {1, 2, 3, 33, 33, 33, 33, 33, 33}, {}},
@@ -179,10 +182,10 @@ TEST(MaxiCodeRaster, BullseyeRingsAroundTheCentre) {
         int dx, dy;
         bool dark;
     };
-    const Pixel pixels[] = {{0, 0, false},  {3, 0, false},  {4, 0, true},    {7, 0, true},  {8, 0, false},
-                            {11, 0, false}, {12, 0, true},  {14, 0, true},   {16, 0, false}, {19, 0, true},
-                            {22, 0, true},  {0, -22, true}, {0, 22, true},   {-22, 0, true}, {16, 16, false},
-                            {23, 0, false}, {2, 2, false},  {3, 3, true},    {-6, -6, false}, {-8, -8, true},
+    const Pixel pixels[] = {{0, 0, false},    {3, 0, false},   {4, 0, true},  {7, 0, true},    {8, 0, false},
+                            {11, 0, false},   {12, 0, true},   {14, 0, true}, {16, 0, false},  {19, 0, true},
+                            {22, 0, true},    {0, -22, true},  {0, 22, true}, {-22, 0, true},  {16, 16, false},
+                            {23, 0, false},   {2, 2, false},   {3, 3, true},  {-6, -6, false}, {-8, -8, true},
                             {-10, -10, true}, {-15, -15, true}};
     for (const Pixel& p : pixels)
         EXPECT_EQ(m.get(static_cast<std::size_t>(74 + p.dx), static_cast<std::size_t>(66 + p.dy)), p.dark)
@@ -192,7 +195,8 @@ TEST(MaxiCodeRaster, BullseyeRingsAroundTheCentre) {
 TEST(MaxiCodeRaster, CellsTheBullseyeReachesKeepTheirOwnValue) {
     // With rows 129/32 pixels apart, the centres of four data cells lie within 22.8 pixels
     // of the bullseye's centre; the rings must not overwrite them.
-    for (const MaxiCodeCell c : {MaxiCodeCell{11, 16}, MaxiCodeCell{12, 18}, MaxiCodeCell{13, 18}, MaxiCodeCell{14, 19}}) {
+    for (const MaxiCodeCell c :
+         {MaxiCodeCell{11, 16}, MaxiCodeCell{12, 18}, MaxiCodeCell{13, 18}, MaxiCodeCell{14, 19}}) {
         const std::size_t x = maxicode_centre_x(c.row, c.column), y = maxicode_centre_y(c.row);
         MaxiCodeGrid grid{};
         EXPECT_FALSE(draw_maxicode_raster(grid).get(x, y)) << int{c.row} << "," << int{c.column};
@@ -290,7 +294,11 @@ std::vector<RoundTrip> round_trips() {
         {"mixed case, digits and punctuation", "Hello, World! 123 abc_def|g@h; [x] <y> =z? \\^"},
         {"all of set A", characters_of_set(true)},
         {"all of set B", characters_of_set(false)},
-        {"FS GS RS", "[)>\x1E" "01\x1D" "96ABC\x1C" "END"},
+        {"FS GS RS",
+         "[)>\x1E"
+         "01\x1D"
+         "96ABC\x1C"
+         "END"},
         {"long number", "012345678901234567890123456789012345678901234567890123456789"},
         {"93 codewords of A", std::string(93, 'Q')},
         {"93 codewords with latches", alternating + std::string(33, 'Z')},
@@ -328,7 +336,8 @@ TEST(MaxiCodeRoundTrip, ZxingReadsTheSymbolBackByteForByte) {
 Stream at_full_error_load(Stream s, std::size_t primary_from, bool early) {
     for (std::size_t k = 0; k < 5; ++k) s[early ? primary_from + k : 19 - k] ^= 0x3F;
     for (std::size_t parity = 0; parity < 2; ++parity)
-        for (std::size_t k = 0; k < 10; ++k) s[early ? 20 + 2 * k + parity : MAXICODE_CODEWORDS - 2 - 2 * k + parity] ^= 0x3F;
+        for (std::size_t k = 0; k < 10; ++k)
+            s[early ? 20 + 2 * k + parity : MAXICODE_CODEWORDS - 2 - 2 * k + parity] ^= 0x3F;
     return s;
 }
 
@@ -393,9 +402,9 @@ TEST(MaxiCodeErrors, RejectsWithTheExactFields) {
         const char* name;
         std::string payload;
         EncodeError::Kind kind;
-        char32_t ch;              // InvalidCharacter
-        std::size_t index;        // InvalidCharacter
-        std::size_t actual;       // DataTooLarge, max 93
+        char32_t ch;         // InvalidCharacter
+        std::size_t index;   // InvalidCharacter
+        std::size_t actual;  // DataTooLarge, max 93
     };
     using K = EncodeError::Kind;
     std::string long_then_brace(200, 'A');
@@ -441,8 +450,8 @@ TEST(MaxiCodeErrors, RejectsWithTheExactFields) {
 TEST(MaxiCodeErrors, NinetyThreeCodewordsFitWhateverTheirMix) {
     std::string alternating;
     for (int k = 0; k < 46; ++k) alternating += k % 2 == 0 ? 'a' : 'B';  // 92 codewords
-    for (const std::string& payload : {std::string(93, 'A'), std::string(92, 'a'), alternating + "C",
-                                       alternating + " "})
+    for (const std::string& payload :
+         {std::string(93, 'A'), std::string(92, 'a'), alternating + "C", alternating + " "})
         EXPECT_TRUE(encode_maxicode(payload, EncodeOptions{}).ok()) << payload;
     EXPECT_FALSE(encode_maxicode(alternating + "a", EncodeOptions{}).ok());  // latch + 'a' = 94
 }

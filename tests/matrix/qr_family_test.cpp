@@ -19,7 +19,8 @@ std::string outcome(const Result<Symbol>& r) {
 }
 
 TEST(QrFamily, EachSymbologyDecodesWithItsBytesAndIdentifier) {
-    const std::string epc_input = "BFSWDE33BER|Wikimedia Foerdergesellschaft|DE33 1002 0500 0001 1947 00|EUR123.45|CHAR";
+    const std::string epc_input =
+        "BFSWDE33BER|Wikimedia Foerdergesellschaft|DE33 1002 0500 0001 1947 00|EUR123.45|CHAR";
     const Result<std::string> epc_block = build_epc_qr_payload(epc_input);
     ASSERT_TRUE(epc_block.ok());
     const std::string swiss =
@@ -33,6 +34,7 @@ TEST(QrFamily, EachSymbologyDecodesWithItsBytesAndIdentifier) {
         const char* identifier;
         const char* human_readable;
     };
+    // clang-format off
     const Case cases[] = {
         {Symbology::Qr, "https://orvantis.example/qr?id=42", "https://orvantis.example/qr?id=42", "]Q1",
          "https://orvantis.example/qr?id=42"},
@@ -45,6 +47,7 @@ TEST(QrFamily, EachSymbologyDecodesWithItsBytesAndIdentifier) {
         {Symbology::SwissQr, swiss, swiss, "]Q1", "Swiss QR-Bill"},
         {Symbology::SwissQr, "not a bill at all \xC3\xA9", "not a bill at all \xC3\xA9", "]Q1", "Swiss QR-Bill"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto r = encode(c.symbology, c.payload);
         ASSERT_TRUE(r.ok()) << outcome(r);

@@ -111,7 +111,6 @@ TEST(QrCode, EveryVersionAndLevelDecodesAtFullCapacity) {
         }
 }
 
-
 TEST(QrCode, ChoosesTheSmallestVersionThatHoldsTheSegment) {
     const std::string accented = "abcdefghijklmn\xC3\xA9";  // 16 bytes, one of them 0x80 or above
     struct Case {
@@ -132,7 +131,7 @@ TEST(QrCode, ChoosesTheSmallestVersionThatHoldsTheSegment) {
         {std::string(21, 'Q'), 0, "QR V2-M "},
         {std::string(14, 'q'), 2, "QR V1-M "},
         {std::string(15, 'q'), 2, "QR V2-M "},
-        {accented, 1, "QR V1-L "},           // the 12-bit ECI 26 header costs the 17th byte
+        {accented, 1, "QR V1-L "},  // the 12-bit ECI 26 header costs the 17th byte
         {accented + "x", 1, "QR V2-L "},
         {"HELLO WORLD HELLO WO", 2, "QR V1-M "},  // 20 alphanumeric characters
         {"Hello World Hello Wo", 2, "QR V2-M "},  // lower case: 20 bytes
@@ -186,6 +185,7 @@ TEST(QrCode, TooLargeReportsBytesAgainstDataCodewordsOfVersion40) {
         std::uint8_t ecc_level;
         std::size_t max_capacity;
     };
+    // clang-format off
     const Case cases[] = {
         {std::string(2954, 'q'), 1, 2956},
         {std::string(7090, '7'), 1, 2956},
@@ -193,6 +193,7 @@ TEST(QrCode, TooLargeReportsBytesAgainstDataCodewordsOfVersion40) {
         {std::string(1664, 'q'), 3, 1666},
         {std::string(1274, 'q'), 4, 1276},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto r = encode(Symbology::Qr, c.payload, at_level(c.ecc_level));
         ASSERT_FALSE(r.ok()) << c.payload.size();
@@ -207,7 +208,9 @@ TEST(QrCode, TooLargeReportsBytesAgainstDataCodewordsOfVersion40) {
 }
 
 TEST(QrCode, WritesTheEciHeaderAndDecodesUtf8) {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e aus Z\xC3\xBCrich \xE4\xB8\x96\xE7\x95\x8C";
+    const std::string text =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus Z\xC3\xBCrich \xE4\xB8\x96\xE7\x95\x8C";
     auto r = encode(Symbology::Qr, text);
     ASSERT_TRUE(r.ok());
     expect_round_trip(*r, text, "]Q1");  // zxing-cpp 1.4 keeps modifier 1 with ECI
@@ -236,6 +239,19 @@ TEST(QrCode, WritesTheEciHeaderAndDecodesUtf8) {
     EncodeOptions beyond;
     beyond.eci = 1000000;
     EXPECT_EQ(encode(Symbology::Qr, "A", beyond).error().kind, EncodeError::Kind::InvalidOption);
+}
+
+// Every check count the QR family's encoder tables hold (QR Code, Micro QR and rMQR share
+// them) gives the reference routine's bytes.
+TEST(QrCode, BlockEncodersMatchTheReferenceEncoder) {
+    std::vector<std::uint8_t> data(120);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 29 + 101);
+    for (std::size_t n = 0; n <= 30; ++n) {
+        if (!QrBlockEncoders::contains(n)) continue;
+        std::vector<std::uint8_t> check(n);
+        QR_BLOCK_ENCODERS[n].encode(data.data(), data.size(), 1, check.data(), 1);
+        EXPECT_EQ(check, rs_encode_gf256(GF256_11D, data, n, 0)) << n;
+    }
 }
 
 TEST(QrCode, FunctionPatternsFollowIso18004) {
@@ -320,9 +336,9 @@ TEST(QrMaskPenalty, PackedScoreMatchesModuleByModuleScore) {
                     bool dark = false;
                     switch (variant) {
                     case 0: dark = rng() & 1; break;
-                    case 1: dark = (rng() % 8) == 0; break;                    // long light runs, unbalanced
+                    case 1: dark = (rng() % 8) == 0; break;                           // long light runs, unbalanced
                     case 2: dark = ((0x5D0 >> (10 - (x + y) % 11)) & 1) != 0; break;  // finder-like lines
-                    case 3: dark = (x / 5 + y / 6) % 2 == 0; break;                // blocks crossing words
+                    case 3: dark = (x / 5 + y / 6) % 2 == 0; break;                   // blocks crossing words
                     }
                     m.set(x, y, dark);
                 }
@@ -332,10 +348,12 @@ TEST(QrMaskPenalty, PackedScoreMatchesModuleByModuleScore) {
 }
 
 TEST(QrMaskPenalty, ChosenMaskIsTheFirstWithTheLowestScore) {
+    // clang-format off
     const std::pair<std::string, std::uint8_t> cases[] = {
         {"01234567", 3}, {"HELLO WORLD", 2}, {"https://example.com/a", 1},
         {std::string(200, 'x'), 4}, {make_payload(QrMode::Byte, 900), 2},
     };
+    // clang-format on
     for (const auto& [payload, option] : cases) {
         auto r = encode(Symbology::Qr, payload, at_level(option));
         ASSERT_TRUE(r.ok());

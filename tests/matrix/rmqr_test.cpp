@@ -74,12 +74,12 @@ TEST(Rmqr, SizeFollowsTheByteCountAtEachLevel) {
         const char* name;
     };
     const Range ranges[] = {
-        {false, 1, 5, "R7x43"},    {false, 6, 6, "R11x27"},   {false, 7, 11, "R7x59"},    {false, 12, 18, "R11x43"},
-        {false, 19, 20, "R9x59"},  {false, 21, 30, "R11x59"}, {false, 31, 36, "R13x59"},  {false, 37, 41, "R11x77"},
-        {false, 42, 51, "R13x77"}, {false, 52, 65, "R15x77"}, {false, 66, 86, "R15x99"},  {false, 87, 98, "R17x99"},
-        {false, 99, 150, "R17x139"}, {true, 1, 2, "R7x43"},   {true, 3, 4, "R11x27"},     {true, 5, 6, "R7x59"},
-        {true, 7, 10, "R11x43"},   {true, 11, 14, "R11x59"},  {true, 15, 18, "R13x59"},   {true, 19, 21, "R11x77"},
-        {true, 22, 27, "R13x77"},  {true, 28, 29, "R15x77"},  {true, 30, 46, "R15x99"},   {true, 47, 54, "R17x99"},
+        {false, 1, 5, "R7x43"},      {false, 6, 6, "R11x27"},   {false, 7, 11, "R7x59"},   {false, 12, 18, "R11x43"},
+        {false, 19, 20, "R9x59"},    {false, 21, 30, "R11x59"}, {false, 31, 36, "R13x59"}, {false, 37, 41, "R11x77"},
+        {false, 42, 51, "R13x77"},   {false, 52, 65, "R15x77"}, {false, 66, 86, "R15x99"}, {false, 87, 98, "R17x99"},
+        {false, 99, 150, "R17x139"}, {true, 1, 2, "R7x43"},     {true, 3, 4, "R11x27"},    {true, 5, 6, "R7x59"},
+        {true, 7, 10, "R11x43"},     {true, 11, 14, "R11x59"},  {true, 15, 18, "R13x59"},  {true, 19, 21, "R11x77"},
+        {true, 22, 27, "R13x77"},    {true, 28, 29, "R15x77"},  {true, 30, 46, "R15x99"},  {true, 47, 54, "R17x99"},
         {true, 55, 74, "R17x139"},
     };
     for (const Range& r : ranges) {
@@ -247,7 +247,8 @@ TEST(Rmqr, FrameOfSevenNineAndElevenRows) {
         const std::vector<std::string> marked = picture(f);
         for (std::size_t y = 0; y < size.height; ++y) {
             SCOPED_TRACE(std::string(c.size) + " row " + std::to_string(y));
-            for (const auto& [want, x0] : {std::pair{c.left[y], std::size_t{0}}, std::pair{c.right[y], std::size_t{size.width} - 5}})
+            for (const auto& [want, x0] :
+                 {std::pair{c.left[y], std::size_t{0}}, std::pair{c.right[y], std::size_t{size.width} - 5}})
                 for (std::size_t k = 0; k < want.size(); ++k) {
                     if (want[k] == '?') continue;
                     EXPECT_EQ(rows[y][x0 + k], want[k]) << "column " << x0 + k;

@@ -25,6 +25,7 @@ struct BarCase {
 };
 
 TEST(Postal, BarLettersOfKnownPayloads) {
+    // clang-format off
     const BarCase cases[] = {
         // 1+2+3+4+5 = 15: check digit 5. Tall bars of 0-9 carry the weights 7, 4, 2, 1, 0.
         {Symbology::Postnet, "12345", "123455", "HLLLHHLLHLHLLHHLLHLLHLHLHLLHLHLH"},
@@ -44,6 +45,7 @@ TEST(Postal, BarLettersOfKnownPayloads) {
         {Symbology::Japanpost, "1-2 z", "1-2Z",
          "FDFFTTFTFDAADTFTFTDATDATDATDATDATDATDATDATDATDATDATDATDATDATDADAFDF"},
     };
+    // clang-format on
     for (const BarCase& c : cases) {
         SCOPED_TRACE(std::string(lookup_symbology_info(c.symbology).code) + " '" + c.payload + "'");
         Result<Symbol> s = encode_symbology(c.symbology, c.payload, {});

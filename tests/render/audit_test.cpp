@@ -84,10 +84,9 @@ TEST(PrintQualityAudit, KindsResolutionAndDotsPerModule) {
         SymbologyKind kind;
         const char* standard;
     };
-    for (const KindCase k : {KindCase{SymbologyKind::FourState, "ISO/IEC 15416"},
-                             KindCase{SymbologyKind::TwoTrack, "ISO/IEC 15416"},
-                             KindCase{SymbologyKind::Stacked, "ISO/IEC 15415"},
-                             KindCase{SymbologyKind::Hexagonal, "ISO/IEC 15415"}}) {
+    for (const KindCase k :
+         {KindCase{SymbologyKind::FourState, "ISO/IEC 15416"}, KindCase{SymbologyKind::TwoTrack, "ISO/IEC 15416"},
+          KindCase{SymbologyKind::Stacked, "ISO/IEC 15415"}, KindCase{SymbologyKind::Hexagonal, "ISO/IEC 15415"}}) {
         Symbol s = qr_with_200_dark(4);
         s.kind = k.kind;
         EXPECT_STREQ(audit_quality(s, 4, 300).standard, k.standard);

@@ -7,8 +7,8 @@
 
 #include "core/error.h"
 #include "core/render/raster.h"
-#include "tests/support/decode_oracle.h"
 #include "tests/support/address_cap.h"
+#include "tests/support/decode_oracle.h"
 #include "tests/support/render_fixtures.h"
 
 namespace orvantis {
@@ -58,7 +58,8 @@ TEST(RasterWriters, GrayscaleAgreesWithTheOracleRasterizer) {
     for (const NamedSymbol& s : sample_symbols())
         for (std::uint32_t n : {1u, 2u, 3u, 5u}) {
             const GrayImage image = render_grayscale(s.symbol, n);
-            const auto diff = compare_rasters(testing::rasterize(s.symbol, static_cast<int>(n)), testing::to_raster(image));
+            const auto diff =
+                compare_rasters(testing::rasterize(s.symbol, static_cast<int>(n)), testing::to_raster(image));
             EXPECT_TRUE(diff.same_size && diff.differing == 0) << s.name << " n=" << n << ": " << diff.first;
         }
 }
@@ -219,8 +220,8 @@ TEST(RasterWriters, OversizedImagesFailInsteadOfWrapping) {
     const Symbol qr = testing::qr_like_symbol();
     Symbol wide_zone = qr;
     wide_zone.quiet_zone = std::numeric_limits<std::int32_t>::max();
-    for (const auto& [symbol, n] : {std::pair{qr, std::numeric_limits<std::uint32_t>::max()},
-                                    std::pair{qr, 1u << 27}, std::pair{wide_zone, 1u}}) {
+    for (const auto& [symbol, n] : {std::pair{qr, std::numeric_limits<std::uint32_t>::max()}, std::pair{qr, 1u << 27},
+                                    std::pair{wide_zone, 1u}}) {
         EXPECT_THROW(render_grayscale(symbol, n), InternalError);
         EXPECT_THROW(render_1bit(symbol, n), InternalError);
         EXPECT_THROW(render_png(symbol, n), InternalError);
@@ -256,8 +257,7 @@ TEST(RasterWriters, OutputsOverTheBudgetFailBeforeAllocating) {
 std::uint32_t be32(const std::string& s, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at])) << 24 |
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 2])) << 8 |
-           static_cast<std::uint8_t>(s[at + 3]);
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 2])) << 8 | static_cast<std::uint8_t>(s[at + 3]);
 }
 
 TEST(PngWriter, LibpngReadsBackTheGrayscaleImage) {
@@ -274,8 +274,11 @@ TEST(PngWriter, LibpngReadsBackTheGrayscaleImage) {
 TEST(PngWriter, HeaderChunkOfA116By116Image) {
     const std::string png = render_png(testing::qr_like_symbol(), 4);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
-    const std::string ihdr("\x00\x00\x00\x0D" "IHDR\x00\x00\x00\x74\x00\x00\x00\x74\x08\x00\x00\x00\x00"
-                           "\x71\xF1\x49\xFB", 25);
+    const std::string ihdr(
+        "\x00\x00\x00\x0D"
+        "IHDR\x00\x00\x00\x74\x00\x00\x00\x74\x08\x00\x00\x00\x00"
+        "\x71\xF1\x49\xFB",
+        25);
     EXPECT_EQ(png.substr(8, 25), ihdr);
     EXPECT_EQ(png.substr(png.size() - 12), std::string("\x00\x00\x00\x00IEND\xAE\x42\x60\x82", 12));
 }
@@ -288,9 +291,9 @@ TEST(PngWriter, StoredBlocksSplitAt65535Bytes) {
         std::vector<std::string> headers;
     };
     const std::vector<Case> cases = {
-        {256, 255, {std::string("\x01\xFF\xFF\x00\x00", 5)}},                                      // raw 65535
+        {256, 255, {std::string("\x01\xFF\xFF\x00\x00", 5)}},                                          // raw 65535
         {255, 256, {std::string("\x00\xFF\xFF\x00\x00", 5), std::string("\x01\x01\x00\xFE\xFF", 5)}},  // raw 65536
-        {10, 3, {std::string("\x01\x21\x00\xDE\xFF", 5)}},                                         // raw 33
+        {10, 3, {std::string("\x01\x21\x00\xDE\xFF", 5)}},                                             // raw 33
     };
     for (const Case& c : cases) {
         const std::string png = render_png(testing::noise_matrix_symbol(c.width, c.height, 0, 3), 1);
@@ -307,7 +310,8 @@ TEST(PngWriter, StoredBlocksSplitAt65535Bytes) {
             at += 5 + len;
         }
         std::string error;
-        EXPECT_EQ(testing::read_png(png, &error).pixels, render_grayscale(testing::noise_matrix_symbol(c.width, c.height, 0, 3), 1).pixels)
+        EXPECT_EQ(testing::read_png(png, &error).pixels,
+                  render_grayscale(testing::noise_matrix_symbol(c.width, c.height, 0, 3), 1).pixels)
             << error;
     }
 }
@@ -315,7 +319,10 @@ TEST(PngWriter, StoredBlocksSplitAt65535Bytes) {
 TEST(PngWriter, EmptyImageStillEndsTheZlibStream) {
     const std::string png = render_png(testing::noise_matrix_symbol(0, 0, 0, 1), 1);
     // One final stored block of length 0, then the Adler-32 of nothing (1).
-    const std::string idat("\x00\x00\x00\x0B" "IDAT\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 19);
+    const std::string idat(
+        "\x00\x00\x00\x0B"
+        "IDAT\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01",
+        19);
     EXPECT_EQ(png.substr(33, 19), idat);
     EXPECT_EQ(png.size(), 63u + 5u);
 }

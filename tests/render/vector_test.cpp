@@ -104,8 +104,7 @@ TEST(VectorWriters, ModuleSizeClampAndBoundingBox) {
                          Case{0.125f, "0.50 0.50"}, Case{1.005f, "1.00 1.00"}, Case{0.625f, "0.62 0.62"}}) {
         const std::string eps = rectangle_lines(render_eps(one, c.module_pt));
         EXPECT_EQ(eps.substr(eps.size() - 12), std::string(c.size) + " b\n") << c.module_pt;
-        EXPECT_NE(render_pdf(one, c.module_pt).find("0.00 0.00 " + std::string(c.size) + " re f\n"),
-                  std::string::npos)
+        EXPECT_NE(render_pdf(one, c.module_pt).find("0.00 0.00 " + std::string(c.size) + " re f\n"), std::string::npos)
             << c.module_pt;
     }
     // The bounding box is a ceiling, so the excess lies below the symbol.
@@ -158,7 +157,9 @@ TEST(VectorWriters, BarMergeAndBearers) {
 TEST(SvgWriter, QuietZoneFontAndTextBand) {
     const Symbol linear = testing::linear_symbol(50, false, 10);  // 35 x 50
     const Symbol matrix = testing::qr_like_symbol();              // 21 x 21, q 4
-    auto size_of = [](const std::string& svg) { return svg.substr(svg.find("viewBox=\"") + 9, svg.find("\" width") - svg.find("viewBox=\"") - 9); };
+    auto size_of = [](const std::string& svg) {
+        return svg.substr(svg.find("viewBox=\"") + 9, svg.find("\" width") - svg.find("viewBox=\"") - 9);
+    };
     EXPECT_EQ(size_of(render_svg(linear, 1, false)), "0 0 55 54");  // 2 modules above and below
     EXPECT_EQ(size_of(render_svg(matrix, 1, false)), "0 0 29 29");
     EXPECT_EQ(size_of(render_svg(matrix, 0, true)), "0 0 29 29");
@@ -186,7 +187,8 @@ TEST(SvgWriter, QuietZoneFontAndTextBand) {
 
 TEST(SvgWriter, TextStaysWellFormedXml) {
     // C0 controls other than tab, LF and CR, and U+FFFE / U+FFFF, are not XML characters.
-    const Symbol s = testing::linear_symbol(10, false, 10, "A\x01<\t\"B\x1F\r\n&'\xEF\xBF\xBE\xEF\xBF\xBF\xC3\xA9>\x7F");
+    const Symbol s =
+        testing::linear_symbol(10, false, 10, "A\x01<\t\"B\x1F\r\n&'\xEF\xBF\xBE\xEF\xBF\xBF\xC3\xA9>\x7F");
     const std::string svg = render_svg(s, 2, true);
     EXPECT_NE(svg.find(">A&lt;\t\"B\r\n&amp;'\xC3\xA9&gt;\x7F</text>"), std::string::npos) << svg;
     testing::TempDir dir;
@@ -267,10 +269,10 @@ TEST(VectorWriters, RsvgDrawsTheSvgLikeOurRaster) {
             dir.write("in.svg", render_svg(s.symbol, a, false));
             std::string errors;
             ASSERT_EQ(testing::run_command("xmllint --noout " + dir.file("in.svg").string(), &errors), 0) << errors;
-            ASSERT_EQ(testing::run_command("rsvg-convert -o " + dir.file("out.png").string() + " " +
-                                               dir.file("in.svg").string(),
-                                           &errors),
-                      0)
+            ASSERT_EQ(
+                testing::run_command(
+                    "rsvg-convert -o " + dir.file("out.png").string() + " " + dir.file("in.svg").string(), &errors),
+                0)
                 << errors;
             const Raster drawn = testing::read_png(dir.read("out.png"));
             const auto diff = compare_rasters(expected_svg_raster(s.symbol, a), drawn);
@@ -293,8 +295,8 @@ TEST(VectorWriters, PdftoppmDrawsThePdfLikeOurRaster) {
                       0)
                 << errors;
             EXPECT_EQ(errors, "") << s.name;
-            const auto diff =
-                compare_rasters(testing::to_raster(render_grayscale(s.symbol, points)), testing::read_pgm(dir.file("out.pgm")));
+            const auto diff = compare_rasters(testing::to_raster(render_grayscale(s.symbol, points)),
+                                              testing::read_pgm(dir.file("out.pgm")));
             EXPECT_TRUE(diff.same_size && diff.differing == 0) << s.name << " s=" << points << ": " << diff.first;
         }
 }
@@ -312,8 +314,8 @@ TEST(VectorWriters, GhostscriptDrawsTheEpsLikeOurRaster) {
                                            &errors),
                       0)
                 << errors;
-            const auto diff =
-                compare_rasters(testing::to_raster(render_grayscale(s.symbol, points)), testing::read_pgm(dir.file("out.pgm")));
+            const auto diff = compare_rasters(testing::to_raster(render_grayscale(s.symbol, points)),
+                                              testing::read_pgm(dir.file("out.pgm")));
             EXPECT_TRUE(diff.same_size && diff.differing == 0) << s.name << " s=" << points << ": " << diff.first;
         }
 }

@@ -131,6 +131,7 @@ TEST(CodablockF, Examples) {
         const char* label;
         std::vector<Values> rows;  // with the row check, without the stop
     };
+    // clang-format off
     const Case cases[] = {
         {"A",
          "Codablock F (9x2)",
@@ -139,6 +140,7 @@ TEST(CodablockF, Examples) {
          "Codablock F (9x2)",
          {{103, 99, 0, 12, 34, 56, 100, 18}, {103, 100, 11, 99, 100, 45, 80, 82}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto s = encode_codablock_f(c.payload, EncodeOptions{});
         ASSERT_TRUE(s.ok()) << c.payload;
@@ -185,6 +187,7 @@ TEST(CodablockF, ReadsBack) {
     for (int b = 1; b < 128; ++b) ascii += static_cast<char>(b);
     std::string high;
     for (int b = 128; b < 256; ++b) high += static_cast<char>(b);
+    // clang-format off
     const std::string payloads[] = {
         "A",
         "123456",
@@ -203,6 +206,7 @@ TEST(CodablockF, ReadsBack) {
         ascii + high + ascii,
         std::string(5000, '7'),               // digits, two to a column, beyond 2726
     };
+    // clang-format on
     for (const std::string& p : payloads) {
         SCOPED_TRACE(p.size());
         expect_reads_back(p);
@@ -216,7 +220,10 @@ TEST(CodablockF, ReadsBack) {
 // cross the column steps: the planner and the row writer must always agree.
 TEST(CodablockF, ReadsBackRandomMixes) {
     std::mt19937 rng(417);
-    const std::string pools[] = {"0123456789", "0123456789AB", "\x01\x1F" "09az", "Aa0\x80\xB5\xE9\x9F", "9\xB9 9"};
+    const std::string pools[] = {"0123456789", "0123456789AB",
+                                 "\x01\x1F"
+                                 "09az",
+                                 "Aa0\x80\xB5\xE9\x9F", "9\xB9 9"};
     for (int t = 0; t < 400; ++t) {
         const std::string& pool = pools[t % 5];
         const std::size_t len = 1 + rng() % (t < 300 ? 60 : 1200);

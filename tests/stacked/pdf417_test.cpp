@@ -53,11 +53,11 @@ TEST(Pdf417ByteCompaction, LatchGroupsAndSingleBytes) {
         std::uint16_t latch;
     };
     const Case cases[] = {
-        {"ABCDEF", 6, 924, 924},           // one whole group
-        {"ABCDEFG", 7, 901, 901},          // a group and one byte
-        {"ABCDE", 6, 901, 901},            // five single bytes
-        {"A", 2, 901, 901},                //
-        {"ABCDEFGHIJKL", 11, 924, 924},    // two groups
+        {"ABCDEF", 6, 924, 924},             // one whole group
+        {"ABCDEFG", 7, 901, 901},            // a group and one byte
+        {"ABCDE", 6, 901, 901},              // five single bytes
+        {"A", 2, 901, 901},                  //
+        {"ABCDEFGHIJKL", 11, 924, 924},      // two groups
         {"\xC3\xA9t\xC3\xA9", 8, 927, 901},  // UTF-8: ECI 26 first
     };
     for (const Case& c : cases) {
@@ -103,13 +103,13 @@ TEST(Pdf417, SizeChoiceAndLabel) {
         const char* label;
     };
     const Case cases[] = {
-        {10, 2, 3, 7, "PDF417 (3x7, EC L2)"},     // N = 19
-        {2, 1, 3, 3, "PDF417 (3x3, EC L1)"},      // N = 7: at least three rows
-        {261, 2, 3, 90, "PDF417 (3x90, EC L2)"},  // N = 270: still 3 columns
-        {262, 2, 4, 68, "PDF417 (4x68, EC L2)"},  // N = 271
-        {352, 2, 5, 73, "PDF417 (5x73, EC L2)"},  // N = 361
-        {40, 3, 3, 25, "PDF417 (3x25, EC L4)"},   // 32 check words
-        {40, 4, 3, 35, "PDF417 (3x35, EC L5)"},   // 64 check words
+        {10, 2, 3, 7, "PDF417 (3x7, EC L2)"},       // N = 19
+        {2, 1, 3, 3, "PDF417 (3x3, EC L1)"},        // N = 7: at least three rows
+        {261, 2, 3, 90, "PDF417 (3x90, EC L2)"},    // N = 270: still 3 columns
+        {262, 2, 4, 68, "PDF417 (4x68, EC L2)"},    // N = 271
+        {352, 2, 5, 73, "PDF417 (5x73, EC L2)"},    // N = 361
+        {40, 3, 3, 25, "PDF417 (3x25, EC L4)"},     // 32 check words
+        {40, 4, 3, 35, "PDF417 (3x35, EC L5)"},     // 64 check words
         {859, 4, 11, 84, "PDF417 (11x84, EC L5)"},  // N = 924, the largest
     };
     for (const Case& c : cases) {
@@ -254,15 +254,17 @@ std::vector<RoundTrip> round_trip_cases() {
     std::string binary;
     for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
     return {
-        {"Hello, PDF417!", 2},                                      // text
-        {"0123456789012345678901234567890123456789", 1},            // digits
-        {"ABCDEF", 0},                                              // one whole group (924)
-        {"A", 3},                                                   //
-        {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", 2},              // UTF-8 with the ECI
-        {std::string("nul\0and\ttab\r\n", 13), 4},                  // control bytes
-        {std::string(271, 'q'), 2},                                 // 4 columns
-        {std::string(600, '7') + "end", 3},                         // many columns
-        {std::string(1029, 'w'), 4},                                // the largest: 11 x 84
+        {"Hello, PDF417!", 2},                            // text
+        {"0123456789012345678901234567890123456789", 1},  // digits
+        {"ABCDEF", 0},                                    // one whole group (924)
+        {"A", 3},                                         //
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln",
+         2},                                        // UTF-8 with the ECI
+        {std::string("nul\0and\ttab\r\n", 13), 4},  // control bytes
+        {std::string(271, 'q'), 2},                 // 4 columns
+        {std::string(600, '7') + "end", 3},         // many columns
+        {std::string(1029, 'w'), 4},                // the largest: 11 x 84
     };
 }
 
@@ -401,6 +403,7 @@ TEST(MicroPdf417, ExamplesAndReadBack) {
         std::size_t width;
         const char* label;
     };
+    // clang-format off
     const Case cases[] = {
         {"abc", 1, 11, 7, 38, "MicroPDF417 (1x11, EC=7)"},           // 4 codewords
         {"abcd", 3, 6, 12, 82, "MicroPDF417 (3x6, EC=12)"},          // 5 codewords
@@ -412,6 +415,7 @@ TEST(MicroPdf417, ExamplesAndReadBack) {
         {"\xE2\x82\xAC" "100", 2, 8, 8, 55, "MicroPDF417 (2x8, EC=8)"},      // 927 26 924 + 5
         {std::string(150, 'M'), 4, 44, 50, 99, "MicroPDF417 (4x44, EC=50)"},  // 126 codewords
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Codewords data = encode_pdf417_byte_compaction(c.payload);
         auto s = encode_pdf417_family(Symbology::MicroPdf417, c.payload, EncodeOptions{});

@@ -83,7 +83,7 @@ Decoded decode_with_zbar(const Symbol& symbol, int scale) {
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, 1);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1);
     std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> image(zbar::zbar_image_create(),
-                                                                          zbar::zbar_image_destroy);
+                                                                             zbar::zbar_image_destroy);
     zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
     zbar::zbar_image_set_data(image.get(), r.pixels.data(), r.pixels.size(), nullptr);

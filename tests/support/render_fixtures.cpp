@@ -74,7 +74,10 @@ Symbol qr_like_symbol() {
 
 Symbol linear_symbol(std::uint32_t bar_rows, bool bearers, std::uint32_t quiet_zone, std::string text) {
     // Start B, "A", stop, as widths of bars and spaces (ISO/IEC 15417 patterns).
-    static const char* widths = "211214" "111323" "2331112";
+    static const char* widths =
+        "211214"
+        "111323"
+        "2331112";
     std::vector<std::uint8_t> modules;
     bool dark = true;
     for (const char* p = widths; *p; ++p) {

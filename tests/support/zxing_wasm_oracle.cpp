@@ -164,7 +164,8 @@ std::vector<Decoded> decode_with_zxing_wasm(std::span<const Raster> rasters, std
     decoded.reserve(rasters.size());
     if (!std::filesystem::exists(dir / "node_modules" / "zxing-wasm")) {
         decoded.resize(rasters.size());
-        for (Decoded& d : decoded) d.error = "zxing-wasm is not installed: run `npm ci --ignore-scripts` in " + dir.string();
+        for (Decoded& d : decoded)
+            d.error = "zxing-wasm is not installed: run `npm ci --ignore-scripts` in " + dir.string();
         return decoded;
     }
     // A shell command line holds at most 128 KiB: 200 temporary paths stay well below.

@@ -168,9 +168,9 @@ static const Payload PAYLOADS[] = {
      "1949.75\nCHF\nS\nPia-Maria Rutschmann-Schnyder\nGrosse Marktgasse\n28\n9400\nRorschach\nCH\nQRR\n"
      "210000000003139471430009017\nOrder of 15 June 2020\nEPD",
      0},
-    {"A\0B", 3},       /* a NUL inside: valid for some, a message with a blank for others */
-    {"\xC3\x28", 0},   /* not UTF-8 */
-    {"", 0},           /* empty */
+    {"A\0B", 3},     /* a NUL inside: valid for some, a message with a blank for others */
+    {"\xC3\x28", 0}, /* not UTF-8 */
+    {"", 0},         /* empty */
 };
 #define PAYLOAD_COUNT (sizeof PAYLOADS / sizeof PAYLOADS[0])
 
@@ -203,10 +203,8 @@ static void cover(uint32_t id, int payload_index, const char* payload, size_t le
     sprintf(context, "%lu/%d/default", (unsigned long)id, payload_index);
     h = encode(id, payload, len, NULL);
     if (h == NULL) return; /* refused with the defaults: the other records are not tried */
-    if (long_payload)
-        report_buffer("svg", orvantis_render_svg(h));
-    else
-        render_rasters(h);
+    if (long_payload) report_buffer("svg", orvantis_render_svg(h));
+    else render_rasters(h);
     render_vectors(h, 1);
     report_audit(h);
     orvantis_free_handle(h);

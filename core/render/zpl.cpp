@@ -1,0 +1,60 @@
+// ZPL label output: the 1-bit dots as one ^GF graphic field in ASCII hex at the
+// label position (x, y). Each module row is written once as hex digits and copied for
+// every dot row it covers.
+#include <cstring>
+#include <vector>
+
+#include "core/render/layout.h"
+#include "core/render/output.h"
+#include "core/render/raster.h"
+#include "core/render/raster_rows.h"
+
+namespace orvantis {
+
+using render::RasterGeometry;
+
+template <typename Bytes>
+Bytes render_zpl(const Symbol& symbol, std::uint32_t module_px, std::uint32_t x, std::uint32_t y) {
+    // Two hex digits per bitmap byte and a header of at most 96 bytes.
+    const RasterGeometry g = render::raster_geometry(symbol, module_px);
+    const std::uint64_t stride = render::mono_row_bytes(g);
+    const std::uint64_t total = stride * g.height;
+    const std::size_t bound = render::checked_output(2 * total + 96);
+    std::vector<std::uint8_t> dots(g.height > 0 ? stride : 0);
+
+    return render::fill_output<Bytes>(bound, [&](render::Cursor& out) {
+        out.put("^XA^FO");
+        out.put_decimal(x);
+        out.put(',');
+        out.put_decimal(y);
+        out.put("^GFA,");
+        out.put_decimal(total);
+        out.put(',');
+        out.put_decimal(total);
+        out.put(',');
+        out.put_decimal(stride);
+        out.put(',');
+        // ZPL ^GF ASCII hex: two upper-case digits per byte, high digit first. A
+        // band's first row is written digit by digit, its repeats copied.
+        static constexpr char DIGITS[] = "0123456789ABCDEF";
+        render::for_each_row_band(symbol, g, [&](std::size_t row, std::uint64_t count) {
+            render::draw_mono_row(dots.data(), symbol, g, row);
+            char* const first = out.position();
+            for (std::uint8_t byte : dots) {
+                out.put(DIGITS[byte >> 4]);
+                out.put(DIGITS[byte & 0x0F]);
+            }
+            for (std::uint64_t k = 1; k < count; ++k) {
+                std::memcpy(out.position(), first, 2 * stride);
+                out.skip(2 * stride);
+            }
+        });
+        out.put("^FS^XZ");
+    });
+}
+
+template std::string render_zpl<std::string>(const Symbol&, std::uint32_t, std::uint32_t, std::uint32_t);
+template render::OutputBlock render_zpl<render::OutputBlock>(const Symbol&, std::uint32_t, std::uint32_t,
+                                                             std::uint32_t);
+
+}  // namespace orvantis
