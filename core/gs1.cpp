@@ -33,13 +33,13 @@ char32_t decode_character(std::string_view s) {
 }
 
 char mod10_digit(std::string_view digits) {
-    // Weights 3, 1, 3, ... from the rightmost digit.
+    // Weights 3, 1, 3, ... from the rightmost digit: taken in pairs from the right, the
+    // right digit of a pair weighs 3 and the left one 1; a lone first digit weighs 3.
+    auto value = [&](std::size_t i) { return static_cast<unsigned>(digits[i] - '0'); };
     unsigned sum = 0;
-    unsigned weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        sum += static_cast<unsigned>(*it - '0') * weight;
-        weight = 4 - weight;
-    }
+    std::size_t i = digits.size();
+    for (; i >= 2; i -= 2) sum += 3 * value(i - 1) + value(i - 2);
+    if (i == 1) sum += 3 * value(0);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
