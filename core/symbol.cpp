@@ -164,23 +164,45 @@ BitMatrix replicate_bar_row(const BitMatrix& row, std::uint32_t bar_rows, bool b
     return build_bar_grid({row.row(0), row.words_per_row}, row.width, bar_rows, bearers);
 }
 
+namespace {
+
+// The kinds of four-state bar and the rows each reaches (row 0 at the top): ascender 0
+// to 4, descender 3 to 7, full 0 to 7, low 5 to 7, tracker 3 and 4.
+enum BarKind : std::uint8_t { ASCENDER, DESCENDER, FULL, LOW, TRACKER, BAR_KINDS };
+
+// Case matters: "H" and "L" are the tall and short bars of POSTNET and PLANET, while
+// "h", "l" and every unlisted byte are trackers.
+BarKind bar_kind(char letter) {
+    switch (letter) {
+    case 'A':
+    case 'a': return ASCENDER;
+    case 'D':
+    case 'd': return DESCENDER;
+    case 'F':
+    case 'f':
+    case 'H': return FULL;
+    case 'L': return LOW;
+    default: return TRACKER;
+    }
+}
+
+}  // namespace
+
 BitMatrix build_four_state_matrix(std::string_view letters) {
     const std::size_t n = letters.size();
     BitMatrix grid(n == 0 ? 0 : 2 * n - 1, 8);
-    for (std::size_t i = 0; i < n; ++i) {
-        int top = 3, bottom = 4;  // tracker
-        switch (letters[i]) {
-        case 'A':
-        case 'a': top = 0, bottom = 4; break;
-        case 'D':
-        case 'd': top = 3, bottom = 7; break;
-        case 'F':
-        case 'f':
-        case 'H': top = 0, bottom = 7; break;
-        case 'L': top = 5, bottom = 7; break;
-        default: break;
-        }
-        for (int y = top; y <= bottom; ++y) grid.set(2 * i, static_cast<std::size_t>(y));
+    // A word holds the columns of 32 letters. Per word, the bars of each kind are gathered
+    // as bits; a row is then the bars that reach it: rows 0 to 2 the ascenders and full
+    // bars, rows 3 and 4 every bar but the low ones, rows 5 to 7 the descenders, full and
+    // low bars.
+    for (std::size_t word = 0; word < grid.words_per_row; ++word) {
+        std::array<std::uint64_t, BAR_KINDS> of_kind{};
+        for (std::size_t i = 32 * word; i < std::min(n, 32 * word + 32); ++i)
+            of_kind[bar_kind(letters[i])] |= std::uint64_t{1} << (2 * i % 64);
+        const std::uint64_t top = of_kind[ASCENDER] | of_kind[FULL];
+        const std::uint64_t middle = top | of_kind[DESCENDER] | of_kind[TRACKER];
+        const std::uint64_t bottom = of_kind[DESCENDER] | of_kind[FULL] | of_kind[LOW];
+        for (std::size_t y = 0; y < 8; ++y) grid.row(y)[word] = y < 3 ? top : y < 5 ? middle : bottom;
     }
     return grid;
 }
