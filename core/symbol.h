@@ -115,7 +115,7 @@ public:
 
     std::size_t width() const { return width_; }
     // The packed words. The last, partly filled word is stored here, so the call is
-    // cheap but not free: read it once per use.
+    // cheap but not free (read it once per use), and a row is read by one thread at a time.
     std::span<const std::uint64_t> words() const {
         if (width_ % 64 != 0) words_[width_ / 64] = partial_;
         return {words_, (width_ + 63) / 64};
@@ -131,7 +131,8 @@ private:
     void copy_words_of(const ModuleRow& other);
 
     // Words below width_ / 64 are written before they are read; the rest are never read.
-    std::array<std::uint64_t, INLINE_WORDS> inline_words_;
+    // Mutable because words() stores the partial word, also of a const row.
+    mutable std::array<std::uint64_t, INLINE_WORDS> inline_words_;
     std::vector<std::uint64_t> spilled_;  // empty until the row outgrows inline_words_
     std::uint64_t* words_ = inline_words_.data();
     std::size_t capacity_ = INLINE_WORDS;
