@@ -1,21 +1,31 @@
 #include "core/text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace orvantis {
 
+namespace {
+
+// True when none of the 8 N bytes at `at` has its top bit set: all are ASCII.
+template <std::size_t N>
+bool ascii_words_at(std::string_view s, std::size_t at) {
+    std::array<std::uint64_t, N> words;
+    std::memcpy(words.data(), s.data() + at, sizeof words);
+    std::uint64_t any = 0;
+    for (std::uint64_t word : words) any |= word;
+    return (any & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view s) {
-    // Payloads are mostly ASCII: eight bytes at a time while none has its top bit set.
-    constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
     std::size_t i = 0, n = s.size();
-    auto ascii_eight_at = [&](std::size_t at) {
-        std::uint64_t eight;
-        std::memcpy(&eight, s.data() + at, 8);
-        return (eight & TOP_BITS) == 0;
-    };
     while (i < n) {
-        while (n - i >= 8 && ascii_eight_at(i)) i += 8;
+        // Payloads are mostly ASCII: 32, then 8 bytes at a time, then byte by byte.
+        while (n - i >= 32 && ascii_words_at<4>(s, i)) i += 32;
+        while (n - i >= 8 && ascii_words_at<1>(s, i)) i += 8;
         while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
         if (i == n) break;
         auto b = static_cast<unsigned char>(s[i]);

@@ -36,8 +36,8 @@ bool well_formed_by_table(const std::string& s) {
     return true;
 }
 
-// The ASCII runs are checked eight bytes at a time, so every sequence is tried at every
-// offset from such a block and with every tail length after it.
+// The ASCII runs are checked 32 and 8 bytes at a time, so every sequence is tried at
+// every offset from such blocks and with every tail length after it.
 TEST(IsValidUtf8, AgreesWithTheTableAtEveryOffset) {
     // clang-format off
     const std::vector<std::string> sequences = {
@@ -49,13 +49,13 @@ TEST(IsValidUtf8, AgreesWithTheTableAtEveryOffset) {
     };
     // clang-format on
     for (const std::string& sequence : sequences)
-        for (std::size_t before = 0; before < 18; ++before)
+        for (std::size_t before = 0; before < 41; ++before)
             for (std::size_t after = 0; after < 10; ++after) {
                 const std::string s = std::string(before, 'a') + sequence + std::string(after, '0');
                 EXPECT_EQ(is_valid_utf8(s), well_formed_by_table(s))
                     << before << " + " << sequence.size() << " + " << after;
-                // The same sequence twice, the second copy past the next block of eight.
-                const std::string twice = s + std::string(9, 'b') + sequence;
+                // The same sequence twice, the second copy past the next block of 32.
+                const std::string twice = s + std::string(33, 'b') + sequence;
                 EXPECT_EQ(is_valid_utf8(twice), well_formed_by_table(twice)) << before << " twice";
             }
 }
