@@ -16,15 +16,16 @@ struct MicroQrVersion {
     unsigned data_codewords;
     unsigned ec_codewords;
     unsigned symbol_number;  // the 3-bit symbol number of the format information
+    const char* label;
 };
 
 // Tried in this order: within a version the higher error-correction level first.
 constexpr std::array<MicroQrVersion, 5> MICRO_QR_CANDIDATES = {{
-    {2, 13, 4, 6, 2},    // M2-M
-    {2, 13, 5, 5, 1},    // M2-L
-    {4, 17, 10, 14, 7},  // M4-Q
-    {4, 17, 14, 10, 6},  // M4-M
-    {4, 17, 16, 8, 5},   // M4-L
+    {2, 13, 4, 6, 2, "MicroQR M2 (13x13)"},    // M2-M
+    {2, 13, 5, 5, 1, "MicroQR M2 (13x13)"},    // M2-L
+    {4, 17, 10, 14, 7, "MicroQR M4 (17x17)"},  // M4-Q
+    {4, 17, 14, 10, 6, "MicroQR M4 (17x17)"},  // M4-M
+    {4, 17, 16, 8, 5, "MicroQR M4 (17x17)"},   // M4-L
 }};
 static_assert(std::ranges::all_of(MICRO_QR_CANDIDATES,
                                   [](const MicroQrVersion& c) { return QrBlockEncoders::contains(c.ec_codewords); }));
@@ -44,40 +45,87 @@ std::uint32_t micro_format_word(unsigned symbol_number, unsigned mask) {
     return ((data << 10) | gf2_remainder(data << 10, 0x537)) ^ 0x4445;
 }
 
-// Format bits 14..7 along row 8 (columns 1 to 8), bits 6..0 up column 8 (rows 7 to 1).
-void draw_micro_format_info(QrGrid& g, std::uint32_t word) {
-    for (std::size_t x = 1; x <= 8; ++x) {
-        g.modules.set(x, 8, (word >> (15 - x)) & 1u);
-        g.function_modules.set(x, 8);
-    }
-    for (std::size_t y = 1; y <= 7; ++y) {
-        g.modules.set(8, y, (word >> (y - 1)) & 1u);
-        g.function_modules.set(8, y);
-    }
-}
+// Both versions fit a row in 17 bits: module x of a row is bit x.
+constexpr std::size_t MAX_SIZE = 17;
+using MicroRows = std::array<std::uint32_t, MAX_SIZE>;
 
-// Two-column strips from the right, column 0 (timing) never visited; mask 00 (even rows
-// inverted) applied as each bit is drawn.
-void place_micro_codewords(QrGrid& g, const std::vector<std::uint8_t>& sequence) {
-    const int size = static_cast<int>(g.modules.width);
-    const std::size_t total_bits = sequence.size() * 8;
+// The finder with its separator fills the top-left 8x8, the format information the rest
+// of row 8 and column 8 up to 8, and the timing patterns row 0 and column 0 beyond.
+constexpr bool is_function_module(std::size_t x, std::size_t y) { return (x <= 8 && y <= 8) || x == 0 || y == 0; }
+
+// Where the data modules are, in the order the codeword bits fill them: two-column
+// strips from the right, alternately upward and downward, function modules skipped.
+template <std::size_t Size>
+constexpr auto micro_data_order() {
+    constexpr std::size_t DATA_MODULES = Size * Size - 81 - 2 * (Size - 9);
+    std::array<std::array<std::uint8_t, 2>, DATA_MODULES> order{};
     std::size_t bit = 0;
     bool upward = true;
-    for (int right = size - 1; right >= 2; right -= 2) {
-        for (int step = 0; step < size; ++step) {
-            const auto y = static_cast<std::size_t>(upward ? size - 1 - step : step);
-            for (int x : {right, right - 1}) {
-                const auto ux = static_cast<std::size_t>(x);
-                if (g.function_modules.get(ux, y)) continue;
-                if (bit == total_bits) internal_failure("Micro QR data modules left over");
-                const bool one = (sequence[bit >> 3] >> (7 - (bit & 7))) & 1u;
-                if (one != (y % 2 == 0)) g.modules.set(ux, y);
-                ++bit;
+    for (std::size_t right = Size - 1; right >= 2; right -= 2) {
+        for (std::size_t step = 0; step < Size; ++step) {
+            const std::size_t y = upward ? Size - 1 - step : step;
+            for (std::size_t x : {right, right - 1}) {
+                if (is_function_module(x, y)) continue;
+                order[bit++] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)};
             }
         }
         upward = !upward;
     }
-    if (bit != total_bits) internal_failure("Micro QR codewords do not fit the data modules");
+    // A miscount stops the build: the tables are made at compile time, where a throw is an error.
+    if (bit != DATA_MODULES) throw "the data modules were miscounted";
+    return order;
+}
+constexpr auto M2_DATA_ORDER = micro_data_order<13>();
+constexpr auto M4_DATA_ORDER = micro_data_order<17>();
+static_assert(M2_DATA_ORDER.size() == 8 * (4 + 6) && M4_DATA_ORDER.size() == 8 * (10 + 14));
+
+// The finder, its separator and the timing patterns: everything fixed but the format.
+template <std::size_t Size>
+constexpr MicroRows micro_fixed_rows() {
+    constexpr std::uint32_t FINDER[7] = {0b1111111, 0b1000001, 0b1011101, 0b1011101, 0b1011101, 0b1000001, 0b1111111};
+    MicroRows rows{};
+    for (std::size_t y = 0; y < 7; ++y) rows[y] = FINDER[y];
+    for (std::size_t i = 8; i < Size; i += 2) {
+        rows[0] |= std::uint32_t{1} << i;
+        rows[i] |= 1u;
+    }
+    return rows;
+}
+constexpr MicroRows M2_FIXED_ROWS = micro_fixed_rows<13>();
+constexpr MicroRows M4_FIXED_ROWS = micro_fixed_rows<17>();
+
+// Data mask 00 inverts the data modules of the even rows.
+template <std::size_t Size>
+constexpr MicroRows micro_mask_rows() {
+    MicroRows rows{};
+    for (std::size_t y = 0; y < Size; y += 2)
+        for (std::size_t x = 0; x < Size; ++x)
+            if (!is_function_module(x, y)) rows[y] |= std::uint32_t{1} << x;
+    return rows;
+}
+constexpr MicroRows M2_MASK_ROWS = micro_mask_rows<13>();
+constexpr MicroRows M4_MASK_ROWS = micro_mask_rows<17>();
+
+// Format bits 14..7 along row 8 (columns 1 to 8), bits 6..0 up column 8 (rows 7 to 1).
+void put_micro_format_info(MicroRows& rows, std::uint32_t word) {
+    for (std::size_t x = 1; x <= 8; ++x) rows[8] |= ((word >> (15 - x)) & 1u) << x;
+    for (std::size_t y = 1; y <= 7; ++y) rows[y] |= ((word >> (y - 1)) & 1u) << 8;
+}
+
+// The codeword bits in their modules, a byte at a time with its bits unrolled, then the
+// mask over the data modules and the fixed patterns over the rest.
+template <std::size_t Size, std::size_t N>
+MicroRows micro_symbol_rows(const std::array<std::array<std::uint8_t, 2>, N>& order, const MicroRows& fixed,
+                            const MicroRows& mask, const std::vector<std::uint8_t>& sequence) {
+    if (sequence.size() * 8 != N) internal_failure("Micro QR codewords do not fit the data modules");
+    MicroRows rows{};
+    for (std::size_t i = 0; i < N / 8; ++i) {
+        const std::uint32_t byte = sequence[i];
+        const auto* at = &order[8 * i];
+        for (std::size_t k = 0; k < 8; ++k) rows[at[k][1]] |= ((byte >> (7 - k)) & 1u) << at[k][0];
+    }
+    for (std::size_t y = 0; y < Size; ++y) rows[y] = (rows[y] ^ mask[y]) | fixed[y];
+    return rows;
 }
 
 }  // namespace
@@ -108,25 +156,19 @@ Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& op
     QR_BLOCK_ENCODERS[c.ec_codewords].encode(sequence.data(), c.data_codewords, 1, sequence.data() + c.data_codewords,
                                              1);
 
-    QrGrid g{BitMatrix(c.size, c.size), BitMatrix(c.size, c.size)};
-    draw_qr_finder(g, 3, 3);
-    for (std::size_t i = 8; i < c.size; ++i) {
-        g.modules.set(i, 0, i % 2 == 0);
-        g.modules.set(0, i, i % 2 == 0);
-        g.function_modules.set(i, 0);
-        g.function_modules.set(0, i);
-    }
-    draw_micro_format_info(g, micro_format_word(c.symbol_number, 0));
-    place_micro_codewords(g, sequence);
+    MicroRows rows = c.version == 2 ? micro_symbol_rows<13>(M2_DATA_ORDER, M2_FIXED_ROWS, M2_MASK_ROWS, sequence)
+                                    : micro_symbol_rows<17>(M4_DATA_ORDER, M4_FIXED_ROWS, M4_MASK_ROWS, sequence);
+    put_micro_format_info(rows, micro_format_word(c.symbol_number, 0));
+    BitMatrix modules(c.size, c.size);
+    for (std::size_t y = 0; y < c.size; ++y) modules.row(y)[0] = rows[y];
 
     Symbol s;
     s.symbology = Symbology::MicroQr;
     s.kind = SymbologyKind::Matrix;
-    s.modules = std::move(g.modules);
+    s.modules = std::move(modules);
     s.quiet_zone = options.quiet_zone.value_or(2);
     s.human_readable = std::string(payload);
-    s.version_label =
-        "MicroQR M" + std::to_string(c.version) + " (" + std::to_string(c.size) + "x" + std::to_string(c.size) + ")";
+    s.version_label = c.label;
     s.iso15424 = lookup_symbology_info(Symbology::MicroQr).iso15424;
     return s;
 }
