@@ -169,6 +169,10 @@ int run(const Settings& settings) {
         if (workload.name.find(settings.filter) != std::string::npos) selected.push_back(std::move(workload));
     if (settings.sizes) print_sizes(selected);
 
+    // The first row timed ran slower than the same row timed later, run after run (the
+    // clock and the caches still settling), so the first workload runs once untimed.
+    if (!selected.empty()) time_row(make_contenders(selected.front(), Operation::Encode), settings.plan);
+
     print_head(settings);
     int rows = 0;
     int passed = 0;
