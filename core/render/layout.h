@@ -58,33 +58,43 @@ inline std::uint64_t span_with_quiet_zone(std::size_t modules, std::uint32_t qui
 
 // Calls visit(i, j) for every maximal run of dark modules [i, j) of row y, left to
 // right. A word's edges (columns that differ from their left neighbour) alternate
-// between run starts and run ends, so each run costs two bit scans.
+// between run starts and run ends, so a run costs two bit scans; its end is found in
+// the same word unless the run reaches past it. The edge after the last module of a
+// row that does not fill its last word is in that word (the bits past the width are
+// clear), so only a row ending on a word boundary can end inside a run.
 template <typename Visit>
 void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
     // Copied out of the matrix first: visit() writes through char pointers, which
     // could alias the matrix's fields for all the compiler knows.
     const std::uint64_t* row = m.row(y);
     const std::size_t width = m.width, words = m.words_per_row, rem = width % 64;
-    bool in_run = false;
-    std::size_t start = 0;
-    std::uint64_t carry = 0;  // the previous word's last module
+    constexpr std::size_t NO_RUN = static_cast<std::size_t>(-1);
+    std::size_t open = NO_RUN;  // the first column of a run that reached past its word
+    std::uint64_t carry = 0;    // the previous word's last module
     for (std::size_t k = 0; k < words; ++k) {
         std::uint64_t word = row[k];
         if (rem != 0 && k + 1 == words) word &= (std::uint64_t{1} << rem) - 1;
         std::uint64_t edges = word ^ ((word << 1) | carry);
         carry = word >> 63;
-        while (edges != 0) {
-            const std::size_t x = k * 64 + static_cast<std::size_t>(std::countr_zero(edges));
+        const std::size_t base = k * 64;
+        if (open != NO_RUN) {
+            if (edges == 0) continue;
+            visit(open, base + static_cast<std::size_t>(std::countr_zero(edges)));
             edges &= edges - 1;
-            if (in_run) {
-                visit(start, x);
-            } else {
-                start = x;
+            open = NO_RUN;
+        }
+        while (edges != 0) {
+            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(edges));
+            edges &= edges - 1;
+            if (edges == 0) {
+                open = start;
+                break;
             }
-            in_run = !in_run;
+            visit(start, base + static_cast<std::size_t>(std::countr_zero(edges)));
+            edges &= edges - 1;
         }
     }
-    if (in_run) visit(start, width);
+    if (open != NO_RUN) visit(open, width);
 }
 
 inline bool row_all_dark(const BitMatrix& m, std::size_t y) {
