@@ -34,10 +34,6 @@ OrvantisBuffer module_sized(OutputBlock block, const OrvantisHandle& handle) {
 // The host's module size in points: 0 or below means the default of 2 points.
 float host_module_points(float module_pt) { return module_pt <= 0.0f ? 2.0f : module_pt; }
 
-std::string_view as_bytes(const std::vector<std::uint8_t>& v) {
-    return {reinterpret_cast<const char*>(v.data()), v.size()};
-}
-
 // Runs one render inside the containment frame; a null handle is status -1 and
 // leaves the last error as it was.
 template <typename Render>
@@ -97,15 +93,17 @@ ORVANTIS_API OrvantisBuffer orvantis_render_escpos(const OrvantisHandle* handle)
 
 ORVANTIS_API OrvantisBuffer orvantis_render_grayscale(const OrvantisHandle* handle) {
     return render_call(handle, [](const OrvantisHandle& h) {
-        const GrayImage image = render_grayscale(h.symbol, module_px(h));
-        return make_buffer(as_bytes(image.pixels), image.width, image.height, image.width);
+        OutputBlock pixels = render_grayscale_block(h.symbol, module_px(h));
+        const render::RasterGeometry g = render::raster_geometry(h.symbol, module_px(h));
+        return hand_over(std::move(pixels), g.width, g.height, g.width);
     });
 }
 
 ORVANTIS_API OrvantisBuffer orvantis_render_1bit(const OrvantisHandle* handle) {
     return render_call(handle, [](const OrvantisHandle& h) {
-        const MonoBitmap bitmap = render_1bit(h.symbol, module_px(h));
-        return make_buffer(as_bytes(bitmap.data), bitmap.width, bitmap.height, bitmap.bytes_per_row);
+        OutputBlock dots = render_1bit_block(h.symbol, module_px(h));
+        const render::RasterGeometry g = render::raster_geometry(h.symbol, module_px(h));
+        return hand_over(std::move(dots), g.width, g.height, static_cast<std::uint32_t>(render::mono_row_bytes(g)));
     });
 }
 

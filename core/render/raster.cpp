@@ -11,18 +11,51 @@ namespace orvantis {
 
 using render::RasterGeometry;
 
+namespace {
+
+// The dark pixels into `pixels`, width * height bytes already all light (255).
+void draw_grayscale(std::uint8_t* pixels, const Symbol& symbol, const RasterGeometry& g) {
+    const BitMatrix& m = symbol.modules;
+    for (std::size_t y = 0; y < m.height; ++y) {
+        std::uint8_t* first = pixels + (g.quiet_px + std::uint64_t{y} * g.module_px) * g.width;
+        if (!render::draw_gray_row(first, symbol, g, y)) continue;  // light rows are drawn already
+        for (std::uint32_t k = 1; k < g.module_px; ++k) std::memcpy(first + std::uint64_t{k} * g.width, first, g.width);
+    }
+}
+
+// The dark dots into `data`, mono_row_bytes * height bytes already all light (0).
+void draw_1bit(std::uint8_t* data, const Symbol& symbol, const RasterGeometry& g) {
+    const std::uint64_t stride = render::mono_row_bytes(g);
+    const BitMatrix& m = symbol.modules;
+    for (std::size_t y = 0; y < m.height; ++y) {
+        std::uint8_t* first = data + (g.quiet_px + std::uint64_t{y} * g.module_px) * stride;
+        if (!render::draw_mono_row(first, symbol, g, y)) continue;
+        for (std::uint32_t k = 1; k < g.module_px; ++k) std::memcpy(first + k * stride, first, stride);
+    }
+}
+
+// A block of exactly `size` bytes, all `light`, then drawn by draw(bytes).
+template <typename Draw>
+render::OutputBlock drawn_block(std::uint64_t size, std::uint8_t light, Draw&& draw) {
+    render::OutputBlock block;
+    const std::size_t n = render::checked_output(size);
+    if (n == 0) return block;
+    char* const bytes = block.open(n);
+    std::memset(bytes, light, n);
+    draw(reinterpret_cast<std::uint8_t*>(bytes));
+    block.close(n);
+    return block;
+}
+
+}  // namespace
+
 GrayImage render_grayscale(const Symbol& symbol, std::uint32_t module_px) {
     const RasterGeometry g = render::raster_geometry(symbol, module_px);
     GrayImage image;
     image.width = g.width;
     image.height = g.height;
     image.pixels.assign(render::checked_output(std::uint64_t{g.width} * g.height), 255);
-    const BitMatrix& m = symbol.modules;
-    for (std::size_t y = 0; y < m.height; ++y) {
-        std::uint8_t* first = image.pixels.data() + (g.quiet_px + std::uint64_t{y} * g.module_px) * g.width;
-        if (!render::draw_gray_row(first, symbol, g, y)) continue;  // light rows are drawn already
-        for (std::uint32_t k = 1; k < g.module_px; ++k) std::memcpy(first + std::uint64_t{k} * g.width, first, g.width);
-    }
+    draw_grayscale(image.pixels.data(), symbol, g);
     return image;
 }
 
@@ -32,15 +65,21 @@ MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t module_px) {
     bitmap.width = g.width;
     bitmap.height = g.height;
     bitmap.bytes_per_row = static_cast<std::uint32_t>(render::mono_row_bytes(g));
-    const std::uint64_t stride = bitmap.bytes_per_row;
-    bitmap.data.assign(render::checked_output(stride * g.height), 0);
-    const BitMatrix& m = symbol.modules;
-    for (std::size_t y = 0; y < m.height; ++y) {
-        std::uint8_t* first = bitmap.data.data() + (g.quiet_px + std::uint64_t{y} * g.module_px) * stride;
-        if (!render::draw_mono_row(first, symbol, g, y)) continue;
-        for (std::uint32_t k = 1; k < g.module_px; ++k) std::memcpy(first + k * stride, first, stride);
-    }
+    bitmap.data.assign(render::checked_output(std::uint64_t{bitmap.bytes_per_row} * g.height), 0);
+    draw_1bit(bitmap.data.data(), symbol, g);
     return bitmap;
+}
+
+render::OutputBlock render_grayscale_block(const Symbol& symbol, std::uint32_t module_px) {
+    const RasterGeometry g = render::raster_geometry(symbol, module_px);
+    return drawn_block(std::uint64_t{g.width} * g.height, 255,
+                       [&](std::uint8_t* pixels) { draw_grayscale(pixels, symbol, g); });
+}
+
+render::OutputBlock render_1bit_block(const Symbol& symbol, std::uint32_t module_px) {
+    const RasterGeometry g = render::raster_geometry(symbol, module_px);
+    return drawn_block(render::mono_row_bytes(g) * g.height, 0,
+                       [&](std::uint8_t* data) { draw_1bit(data, symbol, g); });
 }
 
 }  // namespace orvantis

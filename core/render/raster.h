@@ -27,6 +27,10 @@ struct MonoBitmap {
 
 GrayImage render_grayscale(const Symbol& symbol, std::uint32_t module_px);
 MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t module_px);
+// The same pixels or dots in a block that the C interface hands to its caller
+// without a copy; the sizes are those of render::raster_geometry.
+render::OutputBlock render_grayscale_block(const Symbol& symbol, std::uint32_t module_px);
+render::OutputBlock render_1bit_block(const Symbol& symbol, std::uint32_t module_px);
 void write_png_chunk(std::string& out, std::string_view type, std::string_view data);
 
 // The byte formats are written from the module rows, without an image in between,

@@ -252,6 +252,31 @@ TEST(RenderExports, OutputsOverTheBudgetReturnStatus99) {
     }
 }
 
+// The pixel exports are drawn in the block the host receives: with room for the
+// image and half of it again, a 149 MB grayscale image (and its 19 MB 1-bit form)
+// still comes out, where a copy of the image would need twice its size.
+TEST(RenderExports, PixelImagesAreNotCopied) {
+    const OrvantisOptions options = options_with(200);
+    const std::string payload(100, 'x');
+    Handle qr(orvantis_encode(symbology_id(Symbology::Qr), reinterpret_cast<const std::uint8_t*>(payload.data()),
+                              payload.size(), &options));
+    ASSERT_TRUE(qr) << orvantis_last_error();
+    const std::uint64_t side = (qr->symbol.modules.width + 2 * std::uint64_t{qr->symbol.quiet_zone}) * 200;
+    const struct {
+        const char* name;
+        OrvantisBuffer (*call)(const OrvantisHandle*);
+        std::uint64_t stride;
+    } cases[] = {{"grayscale", orvantis_render_grayscale, side}, {"1bit", orvantis_render_1bit, (side + 7) / 8}};
+    for (const auto& c : cases) {
+        const std::uint64_t size = c.stride * side;
+        const testing::AddressSpaceCap cap(size + size / 2);
+        const BufferGuard out{c.call(qr.get())};
+        EXPECT_EQ(out.buffer.status, 0) << c.name << ": " << orvantis_last_error();
+        EXPECT_EQ(out.buffer.len, size) << c.name;
+        EXPECT_EQ(out.buffer.stride, c.stride) << c.name;
+    }
+}
+
 // From the host's encode call to a finished file that a reader draws and a decoder reads.
 TEST(RenderExports, Code128TravelsToPngAndSvgThatDecode) {
     const std::string payload = "Orvantis 128 \x7E";
