@@ -271,9 +271,21 @@ inline float checked_page_extent(std::uint64_t span, float module_pt) {
     return extent;
 }
 
+// Documents whose bound from the grid's size alone stays below this take that bound;
+// the rows are not read twice for the few bytes a smaller block would save.
+inline constexpr std::uint64_t SMALL_DOCUMENT_BYTES = 64 * 1024;
+
 // Upper bound of a vector document: `fixed` bytes plus `per_mark` for each
-// rectangle, refused above the budget before anything is drawn.
+// rectangle, refused above the budget before anything is drawn. A row of w modules
+// holds at most (w + 1) / 2 runs, and whole bars two bearers besides; a document
+// that could be larger counts its rectangles.
 inline std::size_t vector_output_bound(const Symbol& symbol, std::uint64_t per_mark, std::uint64_t fixed) {
+    const BitMatrix& m = symbol.modules;
+    const std::uint64_t runs_per_row = (std::uint64_t{m.width} + 1) / 2;
+    const std::uint64_t most_marks =
+        draws_whole_bars(symbol) ? checked_add(runs_per_row, 2) : checked_mul(runs_per_row, m.height);
+    const std::uint64_t most_bytes = checked_add(checked_mul(most_marks, per_mark), fixed);
+    if (most_bytes <= SMALL_DOCUMENT_BYTES) return static_cast<std::size_t>(most_bytes);
     return checked_output(checked_add(checked_mul(count_marks(symbol), per_mark), fixed));
 }
 

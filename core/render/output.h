@@ -27,10 +27,13 @@ class OutputBlock {
 public:
     OutputBlock() = default;
     OutputBlock(OutputBlock&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
     OutputBlock& operator=(OutputBlock&& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
         return *this;
     }
     ~OutputBlock() { std::free(data_); }
@@ -41,32 +44,41 @@ public:
 
     // Gives up the block; the caller frees it with std::free. Null when empty.
     char* release() {
-        size_ = 0;
+        size_ = capacity_ = 0;
         return std::exchange(data_, nullptr);
     }
 
     // A block of `bound` bytes to write into; what it held before is dropped.
     char* open(std::size_t bound) {
         std::free(std::exchange(data_, nullptr));
-        size_ = 0;
+        size_ = capacity_ = 0;
         if (bound == 0) return nullptr;
         data_ = static_cast<char*>(std::malloc(bound));
         if (data_ == nullptr) throw std::bad_alloc();
+        capacity_ = bound;
         return data_;
     }
-    // Keeps the first `length` bytes written and returns the rest of the block.
+    // Keeps the first `length` bytes written and returns the rest of the block, when
+    // the rest is worth a call to realloc.
     void close(std::size_t length) {
         if (length == 0) {
             std::free(std::exchange(data_, nullptr));
-        } else if (void* shrunk = std::realloc(data_, length)) {
-            data_ = static_cast<char*>(shrunk);
+            capacity_ = 0;
+        } else if (capacity_ - length >= KEPT_SLACK) {
+            if (void* shrunk = std::realloc(data_, length)) {
+                data_ = static_cast<char*>(shrunk);
+                capacity_ = length;
+            }
         }
         size_ = length;
     }
 
 private:
+    static constexpr std::size_t KEPT_SLACK = 4096;
+
     char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;  // bytes of the block open() made
 };
 
 // The same two steps for a std::string, the C++ callers' output.
