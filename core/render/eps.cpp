@@ -16,6 +16,15 @@ std::uint32_t saturate_to_u32(float v) {
     return static_cast<std::uint32_t>(v);
 }
 
+// The y of a mark's lower edge below the top of the box. A type of its own rather
+// than a lambda of render_eps<Bytes>, so that both kinds of output share one copy of
+// the mark writer.
+struct EpsMarkY {
+    float s, top;
+    std::uint32_t q;
+    float operator()(const render::Mark& r) const { return top - static_cast<float>(std::uint64_t{r.r1} + q) * s; }
+};
+
 }  // namespace
 
 template <typename Bytes>
@@ -38,9 +47,7 @@ Bytes render_eps(const Symbol& symbol, float module_pt) {
         out.put(' ');
         out.put_decimal(box_h);
         out.put("\n%%Creator: Orvantis 1.0\n0 setgray\n/b { rectfill } def\n");
-        out = render::put_rect_lines(
-            out, symbol, s,
-            [&](const render::Mark& r) { return top - static_cast<float>(std::uint64_t{r.r1} + q) * s; }, "b\n");
+        out = render::put_rect_lines(out, symbol, s, EpsMarkY{s, top, q}, "b\n");
         out.put("%%EOF\n");
     });
 }

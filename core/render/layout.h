@@ -77,21 +77,20 @@ void for_each_dark_run(const BitMatrix& m, std::size_t y, Visit&& visit) {
         std::uint64_t edges = word ^ ((word << 1) | carry);
         carry = word >> 63;
         const std::size_t base = k * 64;
-        if (open != NO_RUN) {
-            if (edges == 0) continue;
-            visit(open, base + static_cast<std::size_t>(std::countr_zero(edges)));
-            edges &= edges - 1;
-            open = NO_RUN;
-        }
+        // One call site in the loop: a writer's flattened body is inlined there once.
         while (edges != 0) {
-            const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(edges));
-            edges &= edges - 1;
-            if (edges == 0) {
-                open = start;
-                break;
+            std::size_t start = open;
+            if (start == NO_RUN) {
+                start = base + static_cast<std::size_t>(std::countr_zero(edges));
+                edges &= edges - 1;
+                if (edges == 0) {
+                    open = start;
+                    break;
+                }
             }
             visit(start, base + static_cast<std::size_t>(std::countr_zero(edges)));
             edges &= edges - 1;
+            open = NO_RUN;
         }
     }
     if (open != NO_RUN) visit(open, width);

@@ -20,6 +20,18 @@ void put_page_size(render::Cursor& out, float page_w, float page_h) {
     out.put_fixed<2>(page_h);
 }
 
+// The y of a mark's lower edge, the page's origin at its bottom left. A type of its
+// own rather than a lambda of render_pdf<Bytes>, so that both kinds of output share
+// one copy of the mark writer.
+struct PdfMarkY {
+    float s, page_h;
+    std::uint32_t q;
+    float operator()(const render::Mark& r) const {
+        // The bottom bearer sits directly on the bottom quiet zone.
+        return r.bottom_bearer ? static_cast<float>(q) * s : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
+    }
+};
+
 }  // namespace
 
 template <typename Bytes>
@@ -58,14 +70,7 @@ Bytes render_pdf(const Symbol& symbol, float module_pt) {
         content.put("1 1 1 rg 0 0 ");
         put_page_size(content, page_w, page_h);
         content.put(" re f 0 0 0 rg\n");
-        content = render::put_rect_lines(
-            content, symbol, s,
-            [&](const render::Mark& r) {
-                // The bottom bearer sits directly on the bottom quiet zone.
-                return r.bottom_bearer ? static_cast<float>(q) * s
-                                       : page_h - static_cast<float>(std::uint64_t{r.r1} + q) * s;
-            },
-            "re f\n");
+        content = render::put_rect_lines(content, symbol, s, PdfMarkY{s, page_h, q}, "re f\n");
         const auto length = static_cast<std::size_t>(content.position() - content_start);
         out.put_decimal(length);
         out.put(STREAM_START);
