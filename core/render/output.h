@@ -161,6 +161,15 @@ struct SavedText {
 
 // Up to 16 bytes: an SVG number and its separators.
 using ShortText = SavedText<16>;
+// A number below 100 (one or two digits), kept in a register to be put more than once.
+using TwoDigits = SavedText<2>;
+
+inline TwoDigits two_digits(std::uint32_t value) {
+    TwoDigits text;
+    std::memcpy(text.bytes, &SHORT_NUMBERS[2 * value], 2);
+    text.size = value < 10 ? 1 : 2;
+    return text;
+}
 // Up to 64 bytes: a fixed-notation float of the whole float range (at most 43
 // bytes) and its separators.
 using NumberText = SavedText<64>;

@@ -162,11 +162,21 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
         out.put('M');
         out.put_decimal(std::uint64_t{r.x0} * l.a + q_px);
         out.put(y_text);
-        const char* const w_text = out.position();
-        out.put_decimal((r.x1 - r.x0) * l.a);
-        const auto w_size = static_cast<std::size_t>(out.position() - w_text);
-        out.put(h_text);
-        out.repeat(w_text, w_size);
+        const std::uint64_t w = (r.x1 - r.x0) * l.a;
+        if (w < 100) {
+            // The usual width, put twice from a register: copying the text just
+            // written would read bytes still on their way to memory.
+            const render::TwoDigits w_text = render::two_digits(static_cast<std::uint32_t>(w));
+            out.put(w_text);
+            out.put(h_text);
+            out.put(w_text);
+        } else {
+            const char* const w_text = out.position();
+            out.put_decimal(w);
+            const auto w_size = static_cast<std::size_t>(out.position() - w_text);
+            out.put(h_text);
+            out.repeat(w_text, w_size);
+        }
         out.put('z');
     });
     out.put("\"/>");
