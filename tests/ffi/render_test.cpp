@@ -45,6 +45,14 @@ OrvantisOptions options_with(std::uint32_t module_px, std::int32_t quiet_zone = 
     return o;
 }
 
+// A QR Code of 100 bytes at level M, drawn at module_px pixels a module.
+Handle encode_qr_of_100_bytes(std::uint32_t module_px) {
+    const OrvantisOptions options = options_with(module_px);
+    const std::string payload(100, 'x');
+    return Handle(orvantis_encode(symbology_id(Symbology::Qr), reinterpret_cast<const std::uint8_t*>(payload.data()),
+                                  payload.size(), &options));
+}
+
 // A handle around a hand-built symbol, as the encode call would store it.
 Handle handle_for(Symbol symbol, std::uint32_t module_px = 4, std::uint32_t dpi = 300) {
     auto* h = new OrvantisHandle;
@@ -233,10 +241,7 @@ TEST(RenderExports, OversizedOutputsAreContained) {
 // grayscale), and a stacked symbol of 60,000 striped rows (over a gigabyte of SVG,
 // PDF or EPS).
 TEST(RenderExports, OutputsOverTheBudgetReturnStatus99) {
-    const OrvantisOptions options = options_with(3000);
-    const std::string payload(100, 'x');
-    Handle qr(orvantis_encode(symbology_id(Symbology::Qr), reinterpret_cast<const std::uint8_t*>(payload.data()),
-                              payload.size(), &options));
+    Handle qr = encode_qr_of_100_bytes(3000);
     ASSERT_TRUE(qr) << orvantis_last_error();
     Handle tall = handle_for(testing::striped_stacked_symbol(2048, 60000), 1);
     const testing::AddressSpaceCap cap;
@@ -256,10 +261,7 @@ TEST(RenderExports, OutputsOverTheBudgetReturnStatus99) {
 // image and half of it again, a 149 MB grayscale image (and its 19 MB 1-bit form)
 // still comes out, where a copy of the image would need twice its size.
 TEST(RenderExports, PixelImagesAreNotCopied) {
-    const OrvantisOptions options = options_with(200);
-    const std::string payload(100, 'x');
-    Handle qr(orvantis_encode(symbology_id(Symbology::Qr), reinterpret_cast<const std::uint8_t*>(payload.data()),
-                              payload.size(), &options));
+    Handle qr = encode_qr_of_100_bytes(200);
     ASSERT_TRUE(qr) << orvantis_last_error();
     const std::uint64_t side = (qr->symbol.modules.width + 2 * std::uint64_t{qr->symbol.quiet_zone}) * 200;
     const struct {
