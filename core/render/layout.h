@@ -272,7 +272,7 @@ inline float clamp_module_points(float module_pt) {
     return module_pt;
 }
 
-// The page extent in points, (2q + modules) * s. A host's module size can be finite
+// The page extent in points, (2q + modules) * module_pt. A host's module size can be finite
 // yet push this past the float range; infinity has no place in a PostScript or PDF
 // number, so such a document fails instead of being written with "inf" in it.
 inline float checked_page_extent(std::uint64_t span, float module_pt) {

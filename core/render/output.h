@@ -247,6 +247,19 @@ public:
         if (from != at_) std::memmove(at_, from, size);
         at_ += size;
     }
+    // Each byte as two upper-case hexadecimal digits, high digit first. The digits go
+    // through a local pointer: a char store through the cursor's own field could
+    // alias it, which would reload the field for every digit.
+    void put_hex(const std::uint8_t* bytes, std::size_t n) {
+        static constexpr char DIGITS[] = "0123456789ABCDEF";
+        claim(2 * n);
+        char* to = at_;
+        for (std::size_t i = 0; i < n; ++i) {
+            *to++ = DIGITS[bytes[i] >> 4];
+            *to++ = DIGITS[bytes[i] & 0x0F];
+        }
+        at_ = to;
+    }
     // Numbers below 10,000 are most of what the writers print: they take one
     // division at most, and no branch on their length.
     void put_decimal(std::uint64_t value) {
@@ -378,17 +391,19 @@ Text saved_text(Write&& write) {
     return text;
 }
 
-// Counts the bytes a writer would write, and stops it once they pass `limit`: the
-// exact size of a document whose upper bound is over the budget, found without
-// writing it. Its position is the count, so offsets taken from positions work as
-// they do on a Cursor.
-class Counter {
+// Counts the bytes a writer would write: the exact size of a document, found without
+// writing it, and the sizes that a writer's bound is made of. Its position is the
+// count, so offsets taken from positions work as they do on a Cursor. A Counter
+// with a limit stops the writer once the count passes it.
+template <bool Limited>
+class BasicCounter {
 public:
-    Counter(std::uint64_t limit, const char* writer) : limit_(limit), writer_(writer) {}
+    BasicCounter() = default;
+    explicit BasicCounter(std::uint64_t limit) requires Limited : limit_(limit) {}
     std::uint64_t position() const { return count_; }
     void skip(std::size_t n) { add(n); }
-    Counter ahead(std::size_t n) const {
-        Counter later = *this;
+    BasicCounter ahead(std::size_t n) const {
+        BasicCounter later = *this;
         later.add(n);
         return later;
     }
@@ -400,6 +415,7 @@ public:
     }
     void repeat(std::uint64_t, std::size_t size) { add(size); }
     void copy(std::uint64_t, std::size_t size) { add(size); }
+    void put_hex(const std::uint8_t*, std::size_t n) { add(2 * std::uint64_t{n}); }
     void put_decimal(std::uint64_t value) { add(decimal_digits(value)); }
     void put_decimal(std::uint64_t value, unsigned width) {
         const unsigned digits = decimal_digits(value);
@@ -414,7 +430,7 @@ public:
             return;
         }
         char text[64];
-        Cursor cursor(text, text + sizeof text, writer_);
+        Cursor cursor(text, text + sizeof text, "number");
         cursor.put_fixed<Decimals>(value);
         add(static_cast<std::size_t>(cursor.position() - text));
     }
@@ -422,18 +438,21 @@ public:
 private:
     void add(std::uint64_t n) {
         count_ += n;
-        if (count_ > limit_) internal_failure("output above the size budget");
+        if constexpr (Limited) {
+            if (count_ > limit_) internal_failure("output above the size budget");
+        }
     }
 
     std::uint64_t count_ = 0;
-    std::uint64_t limit_;
-    const char* writer_;
+    std::uint64_t limit_ = 0;
 };
 
-// Bytes write(Counter&) writes, counted in full (for sizes and bounds of short texts).
+using Counter = BasicCounter<false>;
+
+// Bytes write(Counter&) writes.
 template <typename Write>
 std::uint64_t counted_size(Write&& write) {
-    Counter counter(std::numeric_limits<std::uint64_t>::max(), "counted text");
+    Counter counter;
     write(counter);
     return counter.position();
 }
@@ -462,7 +481,7 @@ template <typename Bytes, typename Write>
 Bytes fill_bounded_output(const char* writer, std::uint64_t bound, Write&& write,
                           std::uint64_t limit = MAX_OUTPUT_BYTES) {
     if (bound > limit) {
-        Counter counter(limit, writer);
+        BasicCounter<true> counter(limit);
         write(counter);
         bound = counter.position();
     }

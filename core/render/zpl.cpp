@@ -52,14 +52,10 @@ Bytes render_zpl(const Symbol& symbol, std::uint32_t module_px, std::uint32_t x,
         put_label_start(out, x, y, total, stride);
         // ZPL ^GF ASCII hex: two upper-case digits per byte, high digit first. A
         // band's first row is written digit by digit, its repeats copied.
-        static constexpr char DIGITS[] = "0123456789ABCDEF";
         render::for_each_row_band(symbol, g, [&](std::size_t row, std::uint64_t count) {
             render::draw_mono_row(dots.data(), symbol, g, row);
             const char* const first = out.position();
-            for (std::uint8_t byte : dots) {
-                out.put(DIGITS[byte >> 4]);
-                out.put(DIGITS[byte & 0x0F]);
-            }
+            out.put_hex(dots.data(), dots.size());
             for (std::uint64_t k = 1; k < count; ++k) out.copy(first, 2 * stride);
         });
         out.put(LABEL_END);
