@@ -61,12 +61,17 @@ void write_eps(Out& out, const Symbol& symbol, const EpsLayout& l, bool marks) {
     out.put("%%EOF\n");
 }
 
-// Every number lies within the page extents, also where the box saturates.
-std::uint64_t eps_bound(const Symbol& symbol, const EpsLayout& l) {
+// Every number lies within the page extents in size, also where the box saturates
+// (its lowest marks then fall below the origin, with a sign); a mark starts at the
+// quiet zone at the least and is one module wide and high.
+render::SizeBounds eps_bounds(const Symbol& symbol, const EpsLayout& l) {
+    const float s = l.module_pt;
     const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_eps(out, symbol, l, false); });
-    const std::uint64_t line = render::rect_line_bound(l.extent_w, l.extent_h,
-                                                       render::tallest_mark(symbol, l.extent_h, l.module_pt), RECTFILL);
-    return render::vector_output_bound(symbol, line, rest);
+    const std::uint64_t shortest =
+        render::rect_line_size(static_cast<float>(symbol.quiet_zone) * s, 0.0f, s, s, RECTFILL);
+    const std::uint64_t longest = render::rect_line_size(l.extent_w, -l.extent_h, l.extent_w,
+                                                         render::tallest_mark(symbol, l.extent_h, s), RECTFILL);
+    return render::vector_output_bounds(symbol, shortest, longest, rest);
 }
 
 }  // namespace
@@ -75,14 +80,14 @@ template <typename Bytes>
 Bytes render_eps(const Symbol& symbol, float module_pt, std::uint64_t limit) {
     const EpsLayout l = eps_layout(symbol, module_pt);
     return render::fill_bounded_output<Bytes>(
-        "EPS", eps_bound(symbol, l), [&](auto& out) { write_eps(out, symbol, l, true); }, limit);
+        "EPS", eps_bounds(symbol, l), [&](auto& out) { write_eps(out, symbol, l, true); }, limit);
 }
 
 template std::string render_eps<std::string>(const Symbol&, float, std::uint64_t);
 template render::OutputBlock render_eps<render::OutputBlock>(const Symbol&, float, std::uint64_t);
 
 std::uint64_t eps_size_bound(const Symbol& symbol, float module_pt) {
-    return eps_bound(symbol, eps_layout(symbol, module_pt));
+    return eps_bounds(symbol, eps_layout(symbol, module_pt)).upper;
 }
 
 }  // namespace orvantis

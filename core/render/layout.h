@@ -252,13 +252,12 @@ template <typename Out, typename YOf>
     return out;
 }
 
-// Longest line of a mark on a page whose x and widths stay within `max_x`, whose y
-// stay within `max_y` in size and whose heights within `max_h`: the line of those
-// numbers, since a number's text never gets shorter as it grows, with y counted
-// negative (a saturated EPS box can put the lowest marks below its origin).
-inline std::uint64_t rect_line_bound(float max_x, float max_y, float max_h, std::string_view op) {
-    const RectRowTexts row = rect_row_texts(-max_y, max_h, op);
-    return counted_size([&](Counter& out) { put_rect_line(out, max_x, max_x, row); });
+// The length of a mark's line with the numbers x, y, w and h. A number's text never
+// gets shorter as its size grows, so the numbers of the largest size a page allows
+// give the longest line, and the smallest the shortest.
+inline std::uint64_t rect_line_size(float x, float y, float w, float h, std::string_view op) {
+    const RectRowTexts row = rect_row_texts(y, h, op);
+    return counted_size([&](Counter& out) { put_rect_line(out, x, w, row); });
 }
 
 // The tallest mark of a symbol, in points: a whole bar, or one module row.
@@ -285,17 +284,20 @@ inline float checked_page_extent(std::uint64_t span, float module_pt) {
 // the rows are not read twice for the few bytes a smaller block would save.
 inline constexpr std::uint64_t SMALL_DOCUMENT_BYTES = 64 * 1024;
 
-// Upper bound of a vector document: `fixed` bytes plus `per_mark` for each
-// rectangle. A row of w modules holds at most (w + 1) / 2 runs, and whole bars two
-// bearers besides; a document that could be larger counts its rectangles.
-inline std::uint64_t vector_output_bound(const Symbol& symbol, std::uint64_t per_mark, std::uint64_t fixed) {
+// Lower and upper bounds of a vector document: `rest` bytes plus, for each
+// rectangle, from `shortest` to `longest` bytes. A row of w modules holds at most
+// (w + 1) / 2 runs, and whole bars two bearers besides; a document that could be
+// larger counts its rectangles.
+inline SizeBounds vector_output_bounds(const Symbol& symbol, std::uint64_t shortest, std::uint64_t longest,
+                                       std::uint64_t rest) {
     const BitMatrix& m = symbol.modules;
     const std::uint64_t runs_per_row = (std::uint64_t{m.width} + 1) / 2;
     const std::uint64_t most_marks =
         draws_whole_bars(symbol) ? checked_add(runs_per_row, 2) : checked_mul(runs_per_row, m.height);
-    const std::uint64_t most_bytes = checked_add(checked_mul(most_marks, per_mark), fixed);
-    if (most_bytes <= SMALL_DOCUMENT_BYTES) return most_bytes;
-    return checked_add(checked_mul(count_marks(symbol), per_mark), fixed);
+    const std::uint64_t most_bytes = checked_add(checked_mul(most_marks, longest), rest);
+    if (most_bytes <= SMALL_DOCUMENT_BYTES) return {rest, most_bytes};
+    const std::uint64_t marks = count_marks(symbol);
+    return {checked_add(checked_mul(marks, shortest), rest), checked_add(checked_mul(marks, longest), rest)};
 }
 
 }  // namespace orvantis::render

@@ -473,19 +473,27 @@ Bytes fill_output(const char* writer, std::size_t size, Write&& write) {
     return out;
 }
 
+// What a document can take, at least and at most, before it is written.
+struct SizeBounds {
+    std::uint64_t lower, upper;
+};
+
 // The same for a document whose upper bound may pass `limit` (the output budget)
 // while the document itself stays within it: write(out) must take a Counter as well
-// as a Cursor. Over the limit, the document is counted first, and refused only when
-// it passes the limit itself.
+// as a Cursor. A document whose lower bound passes the limit is refused at once;
+// one whose upper bound passes it is counted first, and refused only when it passes
+// the limit itself.
 template <typename Bytes, typename Write>
-Bytes fill_bounded_output(const char* writer, std::uint64_t bound, Write&& write,
+Bytes fill_bounded_output(const char* writer, SizeBounds bounds, Write&& write,
                           std::uint64_t limit = MAX_OUTPUT_BYTES) {
-    if (bound > limit) {
+    if (bounds.lower > limit) internal_failure("output above the size budget");
+    std::uint64_t size = bounds.upper;
+    if (size > limit) {
         BasicCounter<true> counter(limit);
         write(counter);
-        bound = counter.position();
+        size = counter.position();
     }
-    return fill_output<Bytes>(writer, static_cast<std::size_t>(bound), write);
+    return fill_output<Bytes>(writer, static_cast<std::size_t>(size), write);
 }
 
 }  // namespace orvantis::render

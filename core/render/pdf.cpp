@@ -99,12 +99,18 @@ void write_pdf(Out& out, const Symbol& symbol, const PdfLayout& l, std::uint64_t
 // without marks, may each take up to 20 digits more.
 constexpr std::uint64_t GROWING_NUMBERS = 2 * 20;
 
-std::uint64_t pdf_bound(const Symbol& symbol, const PdfLayout& l) {
-    const std::uint64_t rest =
-        render::counted_size([&](render::Counter& out) { write_pdf(out, symbol, l, 0, false); }) + GROWING_NUMBERS;
-    const std::uint64_t line =
-        render::rect_line_bound(l.page_w, l.page_h, render::tallest_mark(symbol, l.page_h, l.module_pt), FILL_RECT);
-    return render::vector_output_bound(symbol, line, rest);
+// Every number lies within the page in size; a mark starts at the quiet zone at the
+// least and is one module wide and high.
+render::SizeBounds pdf_bounds(const Symbol& symbol, const PdfLayout& l) {
+    const float s = l.module_pt;
+    const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_pdf(out, symbol, l, 0, false); });
+    const std::uint64_t shortest =
+        render::rect_line_size(static_cast<float>(symbol.quiet_zone) * s, 0.0f, s, s, FILL_RECT);
+    const std::uint64_t longest =
+        render::rect_line_size(l.page_w, -l.page_h, l.page_w, render::tallest_mark(symbol, l.page_h, s), FILL_RECT);
+    render::SizeBounds bounds = render::vector_output_bounds(symbol, shortest, longest, rest);
+    bounds.upper = render::checked_add(bounds.upper, GROWING_NUMBERS);
+    return bounds;
 }
 
 }  // namespace
@@ -112,16 +118,16 @@ std::uint64_t pdf_bound(const Symbol& symbol, const PdfLayout& l) {
 template <typename Bytes>
 Bytes render_pdf(const Symbol& symbol, float module_pt, std::uint64_t limit) {
     const PdfLayout l = pdf_layout(symbol, module_pt);
-    const std::uint64_t bound = pdf_bound(symbol, l);
+    const render::SizeBounds bounds = pdf_bounds(symbol, l);
     return render::fill_bounded_output<Bytes>(
-        "PDF", bound, [&](auto& out) { write_pdf(out, symbol, l, bound, true); }, limit);
+        "PDF", bounds, [&](auto& out) { write_pdf(out, symbol, l, bounds.upper, true); }, limit);
 }
 
 template std::string render_pdf<std::string>(const Symbol&, float, std::uint64_t);
 template render::OutputBlock render_pdf<render::OutputBlock>(const Symbol&, float, std::uint64_t);
 
 std::uint64_t pdf_size_bound(const Symbol& symbol, float module_pt) {
-    return pdf_bound(symbol, pdf_layout(symbol, module_pt));
+    return pdf_bounds(symbol, pdf_layout(symbol, module_pt)).upper;
 }
 
 }  // namespace orvantis

@@ -223,22 +223,34 @@ void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
     out.put("</svg>");
 }
 
-// Upper bound of the document: everything but the marks, counted, then per mark the
-// longest there can be, that of the largest numbers (a number's text never gets
-// shorter as it grows): centres within the image, positions and sizes within its
-// width and height, a row run one module high.
-std::uint64_t svg_bound(const Symbol& symbol, const SvgLayout& l) {
+// Bounds of the document: everything but the marks, counted, then per mark the
+// longest and the shortest there can be, those of the largest and the smallest
+// numbers (a number's text never gets shorter as it grows). Centres lie within the
+// image, positions and sizes within its width and height, a row run is one module
+// high; a mark starts at the quiet zone at the least and is one module wide and high.
+render::SizeBounds svg_bounds(const Symbol& symbol, const SvgLayout& l) {
     const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_svg(out, symbol, l, false); });
+    const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
+    const std::uint64_t top_px = std::uint64_t{l.quiet_zone_v} * l.module_px;
     if (symbol.kind == SymbologyKind::DotGrid) {
-        const std::uint64_t circle = render::counted_size([&](render::Counter& out) {
-            put_circle(out, static_cast<float>(l.width), static_cast<float>(l.height), circle_radius(l));
+        const float half = 0.5f * static_cast<float>(l.module_px), radius = circle_radius(l);
+        const std::uint64_t longest = render::counted_size([&](render::Counter& out) {
+            put_circle(out, static_cast<float>(l.width), static_cast<float>(l.height), radius);
         });
-        return render::checked_add(render::checked_mul(render::count_dark_modules(symbol.modules), circle), rest);
+        const std::uint64_t shortest = render::counted_size([&](render::Counter& out) {
+            put_circle(out, static_cast<float>(q_px) + half, static_cast<float>(top_px) + half, radius);
+        });
+        const std::uint64_t dots = render::count_dark_modules(symbol.modules);
+        return {render::checked_add(render::checked_mul(dots, shortest), rest),
+                render::checked_add(render::checked_mul(dots, longest), rest)};
     }
     const RectRowTexts tallest = rect_row_texts(l.height, render::draws_whole_bars(symbol) ? l.height : l.module_px);
-    const std::uint64_t rect =
+    const RectRowTexts lowest = rect_row_texts(top_px, l.module_px);
+    const std::uint64_t longest =
         render::counted_size([&](render::Counter& out) { put_rect(out, l.width, l.width, tallest); });
-    return render::vector_output_bound(symbol, rect, rest);
+    const std::uint64_t shortest =
+        render::counted_size([&](render::Counter& out) { put_rect(out, q_px, l.module_px, lowest); });
+    return render::vector_output_bounds(symbol, shortest, longest, rest);
 }
 
 }  // namespace
@@ -247,14 +259,14 @@ template <typename Bytes>
 Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text, std::uint64_t limit) {
     const SvgLayout l = svg_layout(symbol, module_px, show_text);
     return render::fill_bounded_output<Bytes>(
-        "SVG", svg_bound(symbol, l), [&](auto& out) { write_svg(out, symbol, l, true); }, limit);
+        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l, true); }, limit);
 }
 
 template std::string render_svg<std::string>(const Symbol&, std::uint32_t, bool, std::uint64_t);
 template render::OutputBlock render_svg<render::OutputBlock>(const Symbol&, std::uint32_t, bool, std::uint64_t);
 
 std::uint64_t svg_size_bound(const Symbol& symbol, std::uint32_t module_px, bool show_text) {
-    return svg_bound(symbol, svg_layout(symbol, module_px, show_text));
+    return svg_bounds(symbol, svg_layout(symbol, module_px, show_text)).upper;
 }
 
 }  // namespace orvantis

@@ -115,8 +115,9 @@ TEST(OutputBlock, WritePastTheBoundFails) {
     EXPECT_EQ(render::fill_output<std::string>("Test", 8, overrun), "abc12345");
 }
 
-// A document whose cheap bound passes the limit is counted, and refused only when
-// the document itself passes it: at the limit it is written, one byte over refused.
+// A document whose cheap upper bound passes the limit is counted, and refused only
+// when the document itself passes it: at the limit it is written, one byte over
+// refused. One whose lower bound passes it is refused before anything is counted.
 TEST(OutputBlock, BoundOverTheLimitRefusesOnlyWhatPassesIt) {
     const auto document = [](auto& out) {
         out.put("<doc ");
@@ -126,10 +127,15 @@ TEST(OutputBlock, BoundOverTheLimitRefusesOnlyWhatPassesIt) {
         out.put("/>");
     };
     const std::string text = "<doc 1234567 -2.35/>";  // 20 bytes, a bound of 1000
-    EXPECT_EQ(render::fill_bounded_output<std::string>("Test", 1000, document, text.size()), text);
-    EXPECT_EQ(render::fill_bounded_output<std::string>("Test", 1000, document, 1000), text);
-    EXPECT_THROW(render::fill_bounded_output<std::string>("Test", 1000, document, text.size() - 1), InternalError);
+    const render::SizeBounds bounds{10, 1000};
+    EXPECT_EQ(render::fill_bounded_output<std::string>("Test", bounds, document, text.size()), text);
+    EXPECT_EQ(render::fill_bounded_output<std::string>("Test", bounds, document, 1000), text);
+    EXPECT_THROW(render::fill_bounded_output<std::string>("Test", bounds, document, text.size() - 1), InternalError);
     EXPECT_EQ(render::counted_size(document), text.size());
+    bool counted = false;
+    const auto never_written = [&](auto&) { counted = true; };
+    EXPECT_THROW(render::fill_bounded_output<std::string>("Test", {21, 1000}, never_written, 20), InternalError);
+    EXPECT_FALSE(counted);
 }
 
 }  // namespace
