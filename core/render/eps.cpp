@@ -67,8 +67,9 @@ void write_eps(Out& out, const Symbol& symbol, const EpsLayout& l, bool marks) {
 render::SizeBounds eps_bounds(const Symbol& symbol, const EpsLayout& l) {
     const float s = l.module_pt;
     const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_eps(out, symbol, l, false); });
-    const std::uint64_t shortest =
-        render::rect_line_size(static_cast<float>(symbol.quiet_zone) * s, 0.0f, s, s, RECTFILL);
+    const auto shortest = [&] {
+        return render::rect_line_size(static_cast<float>(symbol.quiet_zone) * s, 0.0f, s, s, RECTFILL);
+    };
     const std::uint64_t longest = render::rect_line_size(l.extent_w, -l.extent_h, l.extent_w,
                                                          render::tallest_mark(symbol, l.extent_h, s), RECTFILL);
     return render::vector_output_bounds(symbol, shortest, longest, rest);

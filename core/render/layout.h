@@ -285,11 +285,11 @@ inline float checked_page_extent(std::uint64_t span, float module_pt) {
 inline constexpr std::uint64_t SMALL_DOCUMENT_BYTES = 64 * 1024;
 
 // Lower and upper bounds of a vector document: `rest` bytes plus, for each
-// rectangle, from `shortest` to `longest` bytes. A row of w modules holds at most
+// rectangle, from shortest() to `longest` bytes. A row of w modules holds at most
 // (w + 1) / 2 runs, and whole bars two bearers besides; a document that could be
-// larger counts its rectangles.
-inline SizeBounds vector_output_bounds(const Symbol& symbol, std::uint64_t shortest, std::uint64_t longest,
-                                       std::uint64_t rest) {
+// larger counts its rectangles, and only such a document needs its lower bound.
+template <typename Shortest>
+SizeBounds vector_output_bounds(const Symbol& symbol, Shortest&& shortest, std::uint64_t longest, std::uint64_t rest) {
     const BitMatrix& m = symbol.modules;
     const std::uint64_t runs_per_row = (std::uint64_t{m.width} + 1) / 2;
     const std::uint64_t most_marks =
@@ -297,7 +297,7 @@ inline SizeBounds vector_output_bounds(const Symbol& symbol, std::uint64_t short
     const std::uint64_t most_bytes = checked_add(checked_mul(most_marks, longest), rest);
     if (most_bytes <= SMALL_DOCUMENT_BYTES) return {rest, most_bytes};
     const std::uint64_t marks = count_marks(symbol);
-    return {checked_add(checked_mul(marks, shortest), rest), checked_add(checked_mul(marks, longest), rest)};
+    return {checked_add(checked_mul(marks, shortest()), rest), checked_add(checked_mul(marks, longest), rest)};
 }
 
 }  // namespace orvantis::render

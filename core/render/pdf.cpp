@@ -104,8 +104,9 @@ constexpr std::uint64_t GROWING_NUMBERS = 2 * 20;
 render::SizeBounds pdf_bounds(const Symbol& symbol, const PdfLayout& l) {
     const float s = l.module_pt;
     const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_pdf(out, symbol, l, 0, false); });
-    const std::uint64_t shortest =
-        render::rect_line_size(static_cast<float>(symbol.quiet_zone) * s, 0.0f, s, s, FILL_RECT);
+    const auto shortest = [&] {
+        return render::rect_line_size(static_cast<float>(symbol.quiet_zone) * s, 0.0f, s, s, FILL_RECT);
+    };
     const std::uint64_t longest =
         render::rect_line_size(l.page_w, -l.page_h, l.page_w, render::tallest_mark(symbol, l.page_h, s), FILL_RECT);
     render::SizeBounds bounds = render::vector_output_bounds(symbol, shortest, longest, rest);

@@ -245,11 +245,12 @@ render::SizeBounds svg_bounds(const Symbol& symbol, const SvgLayout& l) {
                 render::checked_add(render::checked_mul(dots, longest), rest)};
     }
     const RectRowTexts tallest = rect_row_texts(l.height, render::draws_whole_bars(symbol) ? l.height : l.module_px);
-    const RectRowTexts lowest = rect_row_texts(top_px, l.module_px);
     const std::uint64_t longest =
         render::counted_size([&](render::Counter& out) { put_rect(out, l.width, l.width, tallest); });
-    const std::uint64_t shortest =
-        render::counted_size([&](render::Counter& out) { put_rect(out, q_px, l.module_px, lowest); });
+    const auto shortest = [&] {
+        const RectRowTexts lowest = rect_row_texts(top_px, l.module_px);
+        return render::counted_size([&](render::Counter& out) { put_rect(out, q_px, l.module_px, lowest); });
+    };
     return render::vector_output_bounds(symbol, shortest, longest, rest);
 }
 
