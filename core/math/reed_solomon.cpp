@@ -246,7 +246,7 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
 
     if (field.size <= 256 && check_count <= RsBlockEncoder::MAX_CHECKS) {
         std::vector<std::uint16_t> checks(check_count);
-        std::array<std::uint64_t, RsBlockEncoder::ROWS * RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)> rows;
+        std::array<std::uint64_t, RsBlockEncoder::table_size(RsBlockEncoder::MAX_CHECKS)> rows;
         build_rs_block_rows(field, check_count, first_root, rows.data());
         RsBlockEncoder(check_count, rows.data()).encode(data.data(), data.size(), 1, checks.data(), 1);
         return checks;

@@ -3,6 +3,7 @@
 // whose check counts are fixed are built by the compiler, the others within the call.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -29,6 +30,50 @@ std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> 
 std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
                                                  std::span<const std::uint16_t> generator, std::uint32_t p);
 
+// Constant tables for a fixed list of check counts, stored back to back in one array: Size(c)
+// entries for count c, in the order of Counts, found through an index by count.
+template <typename Entry, std::size_t (*Size)(std::size_t), std::size_t... Counts>
+class CheckCountTables {
+public:
+    static constexpr std::array<std::size_t, sizeof...(Counts)> COUNTS = {Counts...};
+
+    static constexpr bool contains(std::size_t check_count) { return offset(check_count) != ABSENT; }
+
+    // The table of `check_count`; fails as an internal error for a count without one.
+    constexpr std::span<Entry> operator[](std::size_t check_count) {
+        return std::span(entries_).subspan(offset_of_table(check_count), Size(check_count));
+    }
+    constexpr std::span<const Entry> operator[](std::size_t check_count) const {
+        return std::span(entries_).subspan(offset_of_table(check_count), Size(check_count));
+    }
+
+private:
+    static constexpr std::size_t ABSENT = SIZE_MAX;
+    static constexpr std::size_t LARGEST = std::ranges::max(COUNTS);
+    // Where the table of each count from 0 to LARGEST starts, or ABSENT.
+    static constexpr std::array<std::size_t, LARGEST + 1> OFFSETS = [] {
+        std::array<std::size_t, LARGEST + 1> offsets{};
+        offsets.fill(ABSENT);
+        std::size_t at = 0;
+        for (const std::size_t c : COUNTS) {
+            offsets[c] = at;
+            at += Size(c);
+        }
+        return offsets;
+    }();
+
+    static constexpr std::size_t offset(std::size_t check_count) {
+        return check_count <= LARGEST ? OFFSETS[check_count] : ABSENT;
+    }
+    static constexpr std::size_t offset_of_table(std::size_t check_count) {
+        const std::size_t at = offset(check_count);
+        if (at == ABSENT) internal_failure("Reed-Solomon check count without a table");
+        return at;
+    }
+
+    std::array<Entry, (Size(Counts) + ... + 0)> entries_{};
+};
+
 // The generator over the integers modulo p for c = check_count checks,
 // g(x) = (x - base^1)(x - base^2)...(x - base^c), g[j] the coefficient of x^(c-j) (g[0] = 1),
 // into g[0..c]; p * p and base * p below 2^32.
@@ -49,39 +94,18 @@ constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, s
     }
 }
 
+constexpr std::size_t prime_field_generator_size(std::size_t check_count) { return check_count + 1; }
+
 // The prime-field generators of a code whose check counts are fixed, one per count in N,
-// built by the compiler.
+// built by the compiler; generators[c] is g[0..c].
 template <std::size_t... N>
-class PrimeFieldGenerators {
+class PrimeFieldGenerators : public CheckCountTables<std::uint16_t, prime_field_generator_size, N...> {
 public:
     consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
-        std::size_t at = 0;
-        for (const std::size_t check_count : CHECKS) {
-            prime_field_generator(check_count, p, base, coefficients_.data() + at,
+        for (const std::size_t check_count : this->COUNTS)
+            prime_field_generator(check_count, p, base, (*this)[check_count].data(),
                                   [p](std::uint32_t x) { return x % p; });
-            at += check_count + 1;
-        }
     }
-
-    static constexpr bool contains(std::size_t check_count) {
-        for (const std::size_t c : CHECKS)
-            if (c == check_count) return true;
-        return false;
-    }
-
-    // g[0..check_count]; fails as an internal error for a count the code does not use.
-    std::span<const std::uint16_t> operator[](std::size_t check_count) const {
-        std::size_t at = 0;
-        for (const std::size_t c : CHECKS) {
-            if (c == check_count) return std::span(coefficients_).subspan(at, check_count + 1);
-            at += c + 1;
-        }
-        internal_failure("Reed-Solomon check count without a generator");
-    }
-
-private:
-    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
-    std::array<std::uint16_t, (N + ... + 0) + sizeof...(N)> coefficients_{};
 };
 
 // The generator for c = check_count checks, g(x) = (x - alpha^r)(x - alpha^(r+1))...(x - alpha^(r+c-1))
@@ -127,8 +151,9 @@ public:
     static constexpr std::size_t ROWS = 32;        // 16 values of each half of f
 
     static constexpr std::size_t words_for(std::size_t check_count) { return (check_count + 7) / 8; }
+    static constexpr std::size_t table_size(std::size_t check_count) { return ROWS * words_for(check_count); }
 
-    // `rows`: ROWS * words_for(check_count) words, as build_rs_block_rows writes them.
+    // `rows`: table_size(check_count) words, as build_rs_block_rows writes them.
     constexpr RsBlockEncoder(std::size_t check_count, const std::uint64_t* rows)
         : check_count_(check_count), rows_(rows) {}
 
@@ -190,39 +215,29 @@ class RsBlockEncoders {
 public:
     template <typename Field>
     consteval RsBlockEncoders(const Field& field, unsigned first_root) {
-        std::size_t at = 0;
-        for (const std::size_t check_count : CHECKS) {
-            build_rs_block_rows(field, check_count, first_root, rows_.data() + at);
-            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(check_count);
-        }
+        for (const std::size_t check_count : Rows::COUNTS)
+            build_rs_block_rows(field, check_count, first_root, rows_[check_count].data());
     }
 
-    static constexpr bool contains(std::size_t check_count) {
-        for (const std::size_t c : CHECKS)
-            if (c == check_count) return true;
-        return false;
-    }
+    static constexpr bool contains(std::size_t check_count) { return Rows::contains(check_count); }
 
     // Fails as an internal error for a count the code does not use.
     RsBlockEncoder operator[](std::size_t check_count) const {
-        std::size_t at = 0;
-        for (const std::size_t c : CHECKS) {
-            if (c == check_count) return RsBlockEncoder(check_count, rows_.data() + at);
-            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(c);
-        }
-        internal_failure("Reed-Solomon check count without a table");
+        return RsBlockEncoder(check_count, rows_[check_count].data());
     }
 
 private:
-    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
-    std::array<std::uint64_t, RsBlockEncoder::ROWS*(RsBlockEncoder::words_for(N) + ... + 0)> rows_{};
+    using Rows = CheckCountTables<std::uint64_t, RsBlockEncoder::table_size, N...>;
+    Rows rows_;
 };
 
-template <std::size_t... I>
-RsBlockEncoders<(I + 1)...> rs_block_encoders_from_one(std::index_sequence<I...>);
+template <template <std::size_t...> class Tables, std::size_t... I>
+Tables<(I + 1)...> tables_from_one(std::index_sequence<I...>);
 
-// The block encoders of every check count from 1 to N.
+// The block encoders and the prime-field generators of every check count from 1 to N.
 template <std::size_t N>
-using RsBlockEncodersUpTo = decltype(rs_block_encoders_from_one(std::make_index_sequence<N>()));
+using RsBlockEncodersUpTo = decltype(tables_from_one<RsBlockEncoders>(std::make_index_sequence<N>()));
+template <std::size_t N>
+using PrimeFieldGeneratorsUpTo = decltype(tables_from_one<PrimeFieldGenerators>(std::make_index_sequence<N>()));
 
 }  // namespace orvantis
