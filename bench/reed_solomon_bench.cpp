@@ -64,7 +64,14 @@ void BM_RsPrimeField(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(1));
     std::vector<std::uint16_t> data(data_len);
     for (std::size_t i = 0; i < data_len; ++i) data[i] = static_cast<std::uint16_t>((i * 311 + 7) % 929);
-    for (auto _ : state) benchmark::DoNotOptimize(rs_encode_prime_field(data, n, 929, 3));
+    std::vector<std::uint16_t> generator(n + 1);
+    prime_field_generator(n, 929, 3, generator.data());
+    std::vector<std::uint16_t> check(n);
+    for (auto _ : state) {
+        rs_encode_prime_field(generator, 929, data.data(), data.size(), 1, check.data(), 1);
+        benchmark::DoNotOptimize(check.data());
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_RsPrimeField)->Args({100, 64})->Args({400, 512});
 

@@ -1,6 +1,16 @@
 // The Reed-Solomon encoders shared by the 2-D, stacked and postal codes. Check symbols come
 // back highest degree first. Nothing here keeps state between calls: the tables of the codes
 // whose check counts are fixed are built by the compiler, the others within the call.
+//
+// Which entry serves which code:
+// - RsBlockEncoders (RsBlockEncoder): GF(2^m) of at most 256 elements with check counts fixed
+//   in advance, tables built by the compiler (the QR family, Data Matrix, MaxiCode, the Aztec
+//   mode message, Australia Post, Mailmark);
+// - rs_encode_gf2m: any GF(2^m) and any check count, tables built in the call (Aztec data);
+// - rs_encode_prime_field with PrimeFieldGenerators: the integers modulo a prime (PDF417 and
+//   MicroPDF417 modulo 929, DotCode modulo 113).
+// The two table-driven forms read data and write checks with a stride, so that interleaved
+// blocks are encoded in place.
 #pragma once
 
 #include <algorithm>
@@ -22,13 +32,15 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
                                           std::size_t check_count, unsigned first_root);
 std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
                                           std::size_t check_count, unsigned first_root);
-// Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
-                                                 std::uint32_t p, std::uint32_t base);
-// The same with the generator given (as prime_field_generator makes it); the check count is
-// generator.size() - 1.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
-                                                 std::span<const std::uint16_t> generator, std::uint32_t p);
+
+// Check words over the integers modulo p for `generator` (as prime_field_generator makes it;
+// the check count is generator.size() - 1), each the complement of a remainder word, below p.
+// The `count` data words are data[0], data[data_step], ...; check j (highest degree first)
+// goes to out[j * out_step]. The byte form needs p <= 256.
+void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint8_t* data,
+                           std::size_t count, std::size_t data_step, std::uint8_t* out, std::size_t out_step);
+void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint16_t* data,
+                           std::size_t count, std::size_t data_step, std::uint16_t* out, std::size_t out_step);
 
 // Constant tables for a fixed list of check counts, stored back to back in one array: Size(c)
 // entries for count c, in the order of Counts, found through an index by count.
@@ -77,18 +89,15 @@ private:
 // The generator over the integers modulo p for c = check_count checks,
 // g(x) = (x - base^1)(x - base^2)...(x - base^c), g[j] the coefficient of x^(c-j) (g[0] = 1),
 // into g[0..c]; p * p and base * p below 2^32.
-// `reduce` takes any value below p * p to its remainder modulo p.
-template <typename Coefficient, typename Reduce>
-constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, Coefficient* g,
-                                     const Reduce& reduce) {
+constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, std::uint16_t* g) {
     g[0] = 1;
     for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
     std::uint32_t root = base;
     for (std::size_t i = 1; i <= check_count; ++i) {
         const std::uint32_t c = root % p;
         for (std::size_t j = i; j >= 1; --j) {
-            const std::uint32_t v = p + g[j] - reduce(c * g[j - 1]);
-            g[j] = static_cast<Coefficient>(v >= p ? v - p : v);
+            const std::uint32_t v = p + g[j] - c * g[j - 1] % p;
+            g[j] = static_cast<std::uint16_t>(v >= p ? v - p : v);
         }
         root = base * c;
     }
@@ -103,8 +112,7 @@ class PrimeFieldGenerators : public CheckCountTables<std::uint16_t, prime_field_
 public:
     consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
         for (const std::size_t check_count : this->COUNTS)
-            prime_field_generator(check_count, p, base, (*this)[check_count].data(),
-                                  [p](std::uint32_t x) { return x % p; });
+            prime_field_generator(check_count, p, base, (*this)[check_count].data());
     }
 };
 

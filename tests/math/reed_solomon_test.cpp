@@ -308,7 +308,7 @@ TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
 }
 
 // Arguments out of range fail as internal errors: no wrapped sizes, no division by zero,
-// no reads past a hand-made field's tables.
+// no reads past a hand-made field's tables, no check word too wide for its type.
 TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
     const std::vector<std::uint16_t> words = {1, 2, 3};
     const std::vector<std::uint8_t> bytes = {1, 2, 3};
@@ -332,47 +332,63 @@ TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
         EXPECT_THROW(build_rs_block_rows(GF256_12D, n, 1, rows.data()), InternalError) << n;
     EXPECT_THROW(build_rs_block_rows(GF1024_409, 8, 1, rows.data()), InternalError);
 
-    for (std::uint32_t p : {0u, 1u, 65537u}) EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
-    EXPECT_THROW(rs_encode_prime_field(words, 2, 929, 4700000), InternalError);
-    EXPECT_THROW(rs_encode_prime_field(words, SIZE_MAX, 929, 3), InternalError);
+    const std::vector<std::uint16_t> g = {1, 917, 27};
+    std::vector<std::uint16_t> out(2);
+    for (std::uint32_t p : {0u, 1u, 65537u})
+        EXPECT_THROW(rs_encode_prime_field(g, p, words.data(), 3, 1, out.data(), 1), InternalError) << p;
+    std::vector<std::uint8_t> byte_out(2);
+    EXPECT_THROW(rs_encode_prime_field(g, 929, bytes.data(), 3, 1, byte_out.data(), 1), InternalError);
+    EXPECT_THROW(rs_encode_prime_field({}, 929, words.data(), 3, 1, out.data(), 1), InternalError);
+    const std::vector<std::uint16_t> too_long(0x10001, 1);
+    EXPECT_THROW(rs_encode_prime_field(too_long, 929, words.data(), 3, 1, out.data(), 1), InternalError);
+}
+
+// Check words through the library's encoder, with a generator built for the call.
+std::vector<std::uint16_t> prime_field_checks(std::span<const std::uint16_t> data, std::size_t n, std::uint32_t p,
+                                              std::uint32_t base) {
+    std::vector<std::uint16_t> g(n + 1);
+    prime_field_generator(n, p, base, g.data());
+    std::vector<std::uint16_t> checks(n, 0xFFFF);
+    rs_encode_prime_field(g, p, data.data(), data.size(), 1, checks.data(), 1);
+    return checks;
 }
 
 TEST(ReedSolomon, PrimeFieldVectors) {
     const std::vector<std::uint16_t> data = {5, 453, 178, 121, 239};
-    EXPECT_EQ(rs_encode_prime_field(data, 4, 929, 3), (std::vector<std::uint16_t>{452, 327, 657, 619}));
-    EXPECT_EQ(rs_encode_prime_field(std::vector<std::uint16_t>{0}, 4, 929, 3), (std::vector<std::uint16_t>(4, 0)));
-    EXPECT_EQ(rs_encode_prime_field({}, 3, 929, 3), (std::vector<std::uint16_t>(3, 0)));
-    EXPECT_TRUE(rs_encode_prime_field(data, 0, 929, 3).empty());
+    EXPECT_EQ(prime_field_checks(data, 4, 929, 3), (std::vector<std::uint16_t>{452, 327, 657, 619}));
+    EXPECT_EQ(prime_field_checks(std::vector<std::uint16_t>{0}, 4, 929, 3), (std::vector<std::uint16_t>(4, 0)));
+    EXPECT_EQ(prime_field_checks({}, 3, 929, 3), (std::vector<std::uint16_t>(3, 0)));
+    EXPECT_TRUE(prime_field_checks(data, 0, 929, 3).empty());
 }
 
 // The generator shows through the check words of the data "1": x^n mod g(x)
 // is -(g[1] x^(n-1) + ... + g[n]), and the result is its complement.
 TEST(ReedSolomon, PrimeFieldGeneratorCoefficients) {
     const std::vector<std::uint16_t> one = {1};
-    EXPECT_EQ(rs_encode_prime_field(one, 4, 929, 3), (std::vector<std::uint16_t>{809, 723, 568, 522}));
-    EXPECT_EQ(rs_encode_prime_field(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
+    EXPECT_EQ(prime_field_checks(one, 4, 929, 3), (std::vector<std::uint16_t>{809, 723, 568, 522}));
+    EXPECT_EQ(prime_field_checks(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
 }
 
 // Generators the compiler builds for fixed counts have PDF417's coefficients (leading first)
-// and give the check words of the count-and-base form; a count without one, or an empty
-// generator, fails as an internal error.
+// and are the ones a call builds; a count without one fails as an internal error.
 constexpr PrimeFieldGenerators<2, 4, 64> PDF417_LIKE_GENERATORS(929, 3);
+constexpr PrimeFieldGeneratorsUpTo<3> FIRST_GENERATORS(113, 3);
 
 TEST(ReedSolomon, PrimeFieldGeneratorsBuiltByTheCompiler) {
     EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[4], std::vector<std::uint16_t>{1, 809, 723, 568, 522}));
     EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[2], std::vector<std::uint16_t>{1, 917, 27}));
-    std::vector<std::uint16_t> data(150);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint16_t>((i * 311 + 7) % 929);
-    for (std::size_t n : {2u, 4u, 64u})
-        EXPECT_EQ(rs_encode_prime_field(data, PDF417_LIKE_GENERATORS[n], 929), rs_encode_prime_field(data, n, 929, 3))
-            << n;
+    std::vector<std::uint16_t> g(65);
+    prime_field_generator(64, 929, 3, g.data());
+    EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[64], g));
+    // (x - 3)(x - 9)(x - 27) modulo 113.
+    EXPECT_TRUE(std::ranges::equal(FIRST_GENERATORS[3], std::vector<std::uint16_t>{1, 74, 12, 62}));
+    static_assert(decltype(FIRST_GENERATORS)::contains(1) && !decltype(FIRST_GENERATORS)::contains(0));
     EXPECT_THROW(PDF417_LIKE_GENERATORS[3], InternalError);
-    EXPECT_THROW(rs_encode_prime_field(data, std::span<const std::uint16_t>(), 929), InternalError);
 }
 
 // The plain textbook procedure, one modulo per operation, as the reference for
-// the division-free encoder at large n and for moduli up to 16 bits.
-std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n, std::uint64_t p,
+// the encoder at large n and for moduli up to 16 bits.
+std::vector<std::uint16_t> reference_prime_field(std::span<const std::uint16_t> data, std::size_t n, std::uint64_t p,
                                                  std::uint64_t base) {
     std::vector<std::uint64_t> g(n + 1, 0), r(n, 0);
     g[0] = 1;
@@ -393,19 +409,46 @@ std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t
     return out;
 }
 
+// The encoder against the textbook procedure for moduli up to 16 bits and data words of any
+// 16-bit value: check counts either side of the register kept on the stack (512), and moduli
+// whose words must be reduced on the way (4093 every 256 steps, 65521 every step).
 TEST(ReedSolomon, PrimeFieldAgreesWithTheTextbookProcedure) {
     const std::pair<std::uint32_t, std::uint32_t> fields[] = {{929, 3}, {113, 3}, {1621, 2}, {4093, 2}, {65521, 17}};
     for (const auto& [p, base] : fields) {
-        std::vector<std::uint16_t> data(300);
+        std::vector<std::uint16_t> data(600);
         std::uint32_t x = 12345;
         for (auto& d : data) {
             x = x * 1103515245u + 12345u;
-            d = static_cast<std::uint16_t>((x >> 8) % p);
+            d = static_cast<std::uint16_t>(x >> 8);
         }
-        for (std::size_t n : {1u, 7u, 64u, 512u})
-            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base))
-                << p << " " << n;
+        data[1] = 0xFFFF;
+        for (std::size_t n : {1u, 7u, 64u, 512u, 513u})
+            for (std::size_t length : {0u, 1u, 300u, 600u}) {
+                const std::span<const std::uint16_t> block(data.data(), length);
+                EXPECT_EQ(prime_field_checks(block, n, p, base), reference_prime_field(block, n, p, base))
+                    << p << " " << n << " " << length;
+            }
     }
+}
+
+// Interleaved blocks as DotCode lays them out, in bytes: block k reads every b-th word from
+// k and writes check j to out[k + j * b], leaving every other byte alone.
+TEST(ReedSolomon, PrimeFieldReadsAndWritesStridedBlocks) {
+    constexpr std::size_t blocks = 3, per_block = 30, n = 12;
+    std::vector<std::uint8_t> data(blocks * per_block);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 91 + 5) % 113);
+    std::vector<std::uint8_t> out(blocks * n + 1, 0xA5);
+    std::vector<std::uint16_t> g(n + 1);
+    prime_field_generator(n, 113, 3, g.data());
+    for (std::size_t k = 0; k < blocks; ++k)
+        rs_encode_prime_field(g, 113, data.data() + k, per_block, blocks, out.data() + k, blocks);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        std::vector<std::uint16_t> block;
+        for (std::size_t i = k; i < data.size(); i += blocks) block.push_back(data[i]);
+        const std::vector<std::uint16_t> expected = reference_prime_field(block, n, 113, 3);
+        for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(out[k + j * blocks], expected[j]) << k << " " << j;
+    }
+    EXPECT_EQ(out.back(), 0xA5);
 }
 
 }  // namespace
