@@ -266,16 +266,6 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
     return LongDivision(field, g.data(), check_count).encode(data);
 }
 
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t check_count, unsigned first_root) {
-    if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
-    std::vector<std::uint16_t> g(check_count + 1);
-    rs_generator(tables, check_count, first_root, g.data());
-    std::vector<std::uint8_t> checks(check_count);
-    divide_by_products(tables, data, g.data(), check_count, checks.data());
-    return checks;
-}
-
 void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint8_t* data,
                            std::size_t count, std::size_t data_step, std::uint8_t* out, std::size_t out_step) {
     divide_prime_field(generator, p, data, count, data_step, out, out_step);

@@ -30,8 +30,6 @@ namespace orvantis {
 // Data words must lie in the field.
 std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
                                           std::size_t check_count, unsigned first_root);
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t check_count, unsigned first_root);
 
 // Check words over the integers modulo p for `generator` (as prime_field_generator makes it;
 // the check count is generator.size() - 1), each the complement of a remainder word, below p.
