@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Linux and Windows builds into fresh prefixes and builds a C99 host
 # (tests/targets/consumer) against each, once through pkg-config and once through
-# find_package(Orvantis), then runs it (the Windows one under wine).
+# find_package(Orvantis), then runs it (the Windows one under wine). Linux is installed
+# a second time with an absolute library directory. Every Linux host must print the
+# same line.
 # Usage: check_install.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR WINE
 set -euo pipefail
 linux_build=$1
@@ -13,6 +15,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install: $*"; exit 1; }
 expect_file() { [ -f "$1/$2" ] || fail "$2 missing under $1"; }
+same_line() {  # same_line REFERENCE HOST COMMAND...: the host runs and prints the reference line
+  local reference=$1 host=$2 line
+  shift 2
+  line=$("$@" | tr -d '\r') || fail "$host failed"
+  [ "$line" = "$reference" ] || fail "$host printed '$line', not '$reference'"
+}
 
 # Linux: the library with its soname links, the header, the .pc file, the CMake package.
 cmake --install "$linux_build" --prefix "$work/linux" >/dev/null
@@ -31,10 +39,32 @@ libdir=${libdir/$work\/linux/$work\/moved}
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 cc -std=c99 -Wall -Wextra -Werror -pedantic "$consumer/consumer.c" $(pkg-config --cflags --libs orvantis) \
   -Wl,-rpath,"$libdir" -o "$work/consumer-pkgconfig"
-"$work/consumer-pkgconfig"
+linux_line=$("$work/consumer-pkgconfig")
+echo "$linux_line"
 cmake -S "$consumer" -B "$work/cmake-linux" -DCMAKE_PREFIX_PATH="$work/moved" >/dev/null
 cmake --build "$work/cmake-linux" >/dev/null
-"$work/cmake-linux/consumer"
+same_line "$linux_line" "the find_package host" "$work/cmake-linux/consumer"
+
+# Some distributions pass the library directory as an absolute path. The files then go
+# where it says whatever the prefix, and the .pc file and the CMake package must name it
+# as given. Only the install rules depend on the directories: a tree configured with them
+# installs the library and program built above instead of building them again.
+abs=$work/absolute
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$linux_build/CMakeCache.txt")
+cmake -S "$source_dir" -B "$work/absolute-build" -DCMAKE_BUILD_TYPE="$build_type" -DORVANTIS_BUILD_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX="$abs" -DCMAKE_INSTALL_LIBDIR="$abs/lib64" >/dev/null
+cp -P "$linux_build"/liborvantis.so* "$linux_build/orvantis-cli" "$work/absolute-build/"
+cmake --install "$work/absolute-build" >/dev/null
+expect_file "$abs" lib64/pkgconfig/orvantis.pc
+expect_file "$abs" lib64/cmake/Orvantis/OrvantisConfig.cmake
+cc -std=c99 -Wall -Wextra -Werror -pedantic "$consumer/consumer.c" \
+  $(PKG_CONFIG_PATH="$abs/lib64/pkgconfig" pkg-config --cflags --libs orvantis) \
+  -Wl,-rpath,"$abs/lib64" -o "$work/consumer-absolute"
+same_line "$linux_line" "the pkg-config host of the absolute library directory" "$work/consumer-absolute"
+# Named directly: CMake searches lib64 only where the platform uses it (not on Debian).
+cmake -S "$consumer" -B "$work/cmake-absolute" -DOrvantis_DIR="$abs/lib64/cmake/Orvantis" >/dev/null
+cmake --build "$work/cmake-absolute" >/dev/null
+same_line "$linux_line" "the find_package host of the absolute library directory" "$work/cmake-absolute/consumer"
 
 # Windows: the DLL in bin/, its import library, the header, the .pc file, the CMake
 # package and the licence notices of the runtime linked into the DLL.
