@@ -66,6 +66,7 @@ echo "== release build (warnings as errors)"
 cmake --preset release
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+tests/targets/check_hardening.sh build/release/liborvantis.so build/release/orvantis-cli
 
 echo "== sanitizer build (address, undefined)"
 cmake --preset sanitize
@@ -126,6 +127,7 @@ run_digest build/release/digest build/release/output_digest
 echo "== 32-bit x86 shared object and program: same bytes as the x86-64 build"
 cmake --preset i686
 cmake --build --preset i686 -j "$jobs"
+tests/targets/check_hardening.sh build/i686/liborvantis.so build/i686/orvantis-cli
 # A kernel without 32-bit support (or with it switched off, as on some virtual machines)
 # cannot start i686 programs; QEMU's user-mode emulator then runs them, its x87 and SSE
 # arithmetic exact to the bit.
