@@ -27,7 +27,7 @@ PACKAGES=(
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
   g++-multilib g++-mingw-w64-x86-64-posix wine64 qemu-user
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev clang-format lld llvm
 )
 if [ "$(id -u)" = 0 ]; then
   missing=()
@@ -172,5 +172,5 @@ if grep -q ':heap:' build/win64/thread_exit.log; then
   exit 1
 fi
 
-echo "== installed library: a C99 host finds it through pkg-config and through find_package"
+echo "== installed library: a C99 host finds it through pkg-config and through find_package, an MSVC-ABI host through orvantis.lib"
 tests/targets/check_install.sh build/release build/win64 "$wine"

@@ -44,6 +44,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvantis.pc DESTINATION ${CMAKE_INSTAL
 if(WIN32)
   # The licences of the runtime parts linked into the DLL travel with it.
   install(FILES cmake/windows/THIRD-PARTY-NOTICES.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # For MSVC's tools, beside the MinGW import library.
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvantis.lib ${CMAKE_CURRENT_BINARY_DIR}/orvantis.def
+    DESTINATION ${CMAKE_INSTALL_LIBDIR})
 elseif(TARGET orvantis-cli)
   install(TARGETS orvantis-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
