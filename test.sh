@@ -27,7 +27,7 @@ PACKAGES=(
   libzxing-dev libzbar-dev libdmtx-dev libqrencode-dev libpng-dev
   librsvg2-bin libxml2-utils poppler-utils ghostscript
   g++-multilib g++-mingw-w64-x86-64-posix wine64 qemu-user
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev clang-format lld llvm
 )
 if [ "$(id -u)" = 0 ]; then
   missing=()
@@ -59,18 +59,19 @@ git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
 (cd tests/support/zxing_wasm && retry npm ci --ignore-scripts --no-audit --no-fund)
 
 jobs=$(nproc 2>/dev/null || echo 4)
-# Each build below is a preset of CMakePresets.json, built in build/<preset>.
+# Each build below is a preset of CMakePresets.json, built in build/<preset>; its tests
+# run through the test preset of the same name, which holds their environment and filter.
 
 echo "== release build (warnings as errors)"
 cmake --preset release
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+tests/targets/check_hardening.sh build/release/liborvantis.so build/release/orvantis-cli
 
 echo "== sanitizer build (address, undefined)"
 cmake --preset sanitize
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
 
 echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizers)"
 # The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash, a
@@ -78,7 +79,7 @@ echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizer
 # block or a process above the memory limit (2 GiB: an option over the size budgets must
 # be refused, not allocated) fails the run.
 cmake --preset fuzz
-cmake --build build/fuzz -j "$jobs" --target orvantis_fuzz
+cmake --build --preset fuzz -j "$jobs"
 fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=60 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)
 rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -88,9 +89,8 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== thread sanitizer build: concurrent encoding, the batch encoder, the C interface's per-thread state"
 cmake --preset tsan
-cmake --build build/tsan -j "$jobs" --target orvantis_tests
-TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/orvantis_tests \
-  --gtest_filter='ConcurrentEncode.*:Batch*:EncodeBatch.*:FfiLastError.*:RenderExports.*'
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 
 # The other targets must write what x86-64 writes. A C host drives the C interface over
 # every symbology, a table of payloads, option records, module sizes in points, pixels
@@ -126,7 +126,8 @@ run_digest build/release/digest build/release/output_digest
 
 echo "== 32-bit x86 shared object and program: same bytes as the x86-64 build"
 cmake --preset i686
-cmake --build build/i686 -j "$jobs"
+cmake --build --preset i686 -j "$jobs"
+tests/targets/check_hardening.sh build/i686/liborvantis.so build/i686/orvantis-cli
 # A kernel without 32-bit support (or with it switched off, as on some virtual machines)
 # cannot start i686 programs; QEMU's user-mode emulator then runs them, its x87 and SSE
 # arithmetic exact to the bit.
@@ -148,7 +149,7 @@ CLI_FORMATS=$cli_formats tests/targets/compare_cli.sh build/release/orvantis-cli
 
 echo "== Windows x86-64 DLL (cross-built), run under wine"
 cmake --preset win64
-cmake --build build/win64 -j "$jobs" --target orvantis
+cmake --build --preset win64 -j "$jobs"
 tests/targets/check_dll_exports.sh build/win64/liborvantis.dll tests/ffi/expected_exports.txt
 tests/targets/check_dll_identity.sh build/win64/liborvantis.dll
 x86_64-w64-mingw32-gcc "${digest_flags[@]}" -Lbuild/win64 -lorvantis -o build/win64/output_digest.exe
@@ -171,5 +172,5 @@ if grep -q ':heap:' build/win64/thread_exit.log; then
   exit 1
 fi
 
-echo "== installed library: a C99 host finds it through pkg-config and through find_package"
+echo "== installed library: a C99 host finds it through pkg-config and through find_package, an MSVC-ABI host through orvantis.lib"
 tests/targets/check_install.sh build/release build/win64 "$wine"

@@ -1,10 +1,18 @@
 /* A C99 program built against an installed Orvantis, found through pkg-config or
  * find_package(Orvantis): it encodes, renders and releases through the installed
- * header and library. */
+ * header and library. tests/targets/msvc_host.c prints the same line. */
 #include <stdio.h>
 #include <string.h>
 
 #include <orvantis.h>
+
+/* FNV-1a of the SVG: hosts that print the same line received the same bytes. */
+static unsigned long fnv1a(const uint8_t* data, size_t len) {
+    uint32_t hash = 2166136261u;
+    size_t i;
+    for (i = 0; i < len; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
 
 int main(void) {
     const char* payload = "https://example.com/orvantis";
@@ -15,9 +23,9 @@ int main(void) {
         return 1;
     }
     svg = orvantis_render_svg(h);
-    printf("orvantis %s: %lu symbologies, QR Code %lux%lu, SVG of %lu bytes\n", orvantis_version(),
+    printf("orvantis %s: %lu symbologies, QR Code %lux%lu, SVG of %lu bytes, FNV-1a %08lx\n", orvantis_version(),
            (unsigned long)orvantis_symbology_count(), (unsigned long)orvantis_symbol_width(h),
-           (unsigned long)orvantis_symbol_height(h), (unsigned long)svg.len);
+           (unsigned long)orvantis_symbol_height(h), (unsigned long)svg.len, fnv1a(svg.data, svg.len));
     if (svg.status != 0 || svg.len < 5 || memcmp(svg.data, "<svg ", 5) != 0) return 1;
     orvantis_free_buffer(svg);
     orvantis_free_handle(h);
