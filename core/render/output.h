@@ -127,7 +127,7 @@ inline constexpr std::array<std::uint64_t, 20> POWERS_OF_10 = [] {
 }();
 
 // Digits of an unsigned integer in decimal.
-inline unsigned decimal_digits(std::uint64_t value) {
+constexpr unsigned decimal_digits(std::uint64_t value) {
     // bit_width * log10(2), close enough to be off by at most one, then corrected.
     // Zero counts as one digit: value | 1 never crosses a power of ten.
     const std::uint64_t v = value | 1;
@@ -398,26 +398,26 @@ Text saved_text(Write&& write) {
 template <bool Limited>
 class BasicCounter {
 public:
-    BasicCounter() = default;
+    constexpr BasicCounter() = default;
     explicit BasicCounter(std::uint64_t limit) requires Limited : limit_(limit) {}
-    std::uint64_t position() const { return count_; }
-    void skip(std::size_t n) { add(n); }
-    BasicCounter ahead(std::size_t n) const {
+    constexpr std::uint64_t position() const { return count_; }
+    constexpr void skip(std::size_t n) { add(n); }
+    constexpr BasicCounter ahead(std::size_t n) const {
         BasicCounter later = *this;
         later.add(n);
         return later;
     }
-    void put(char) { add(1); }
-    void put(std::string_view text) { add(text.size()); }
+    constexpr void put(char) { add(1); }
+    constexpr void put(std::string_view text) { add(text.size()); }
     template <std::size_t N>
-    void put(const SavedText<N>& text) {
+    constexpr void put(const SavedText<N>& text) {
         add(text.size);
     }
-    void repeat(std::uint64_t, std::size_t size) { add(size); }
-    void copy(std::uint64_t, std::size_t size) { add(size); }
-    void put_hex(const std::uint8_t*, std::size_t n) { add(2 * std::uint64_t{n}); }
-    void put_decimal(std::uint64_t value) { add(decimal_digits(value)); }
-    void put_decimal(std::uint64_t value, unsigned width) {
+    constexpr void repeat(std::uint64_t, std::size_t size) { add(size); }
+    constexpr void copy(std::uint64_t, std::size_t size) { add(size); }
+    constexpr void put_hex(const std::uint8_t*, std::size_t n) { add(2 * std::uint64_t{n}); }
+    constexpr void put_decimal(std::uint64_t value) { add(decimal_digits(value)); }
+    constexpr void put_decimal(std::uint64_t value, unsigned width) {
         const unsigned digits = decimal_digits(value);
         add(digits > width ? digits : width);
     }
@@ -436,7 +436,7 @@ public:
     }
 
 private:
-    void add(std::uint64_t n) {
+    constexpr void add(std::uint64_t n) {
         count_ += n;
         if constexpr (Limited) {
             if (count_ > limit_) internal_failure("output above the size budget");
@@ -451,7 +451,7 @@ using Counter = BasicCounter<false>;
 
 // Bytes write(Counter&) writes.
 template <typename Write>
-std::uint64_t counted_size(Write&& write) {
+constexpr std::uint64_t counted_size(Write&& write) {
     Counter counter;
     write(counter);
     return counter.position();

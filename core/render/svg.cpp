@@ -12,19 +12,25 @@ namespace {
 
 using render::Cursor;
 
-bool draws_text_band(SymbologyKind kind) { return kind == SymbologyKind::Linear || kind == SymbologyKind::FourState; }
+constexpr bool draws_text_band(SymbologyKind kind) {
+    return kind == SymbologyKind::Linear || kind == SymbologyKind::FourState;
+}
 
 // XML 1.0 (2.2) allows tab, LF and CR among the C0 controls, and neither U+FFFE nor
 // U+FFFF; anything else it forbids is left out so the document stays well-formed.
-bool is_xml_char_allowed(char32_t ch) {
+constexpr bool is_xml_char_allowed(char32_t ch) {
     if (ch < 0x20) return ch == 0x09 || ch == 0x0A || ch == 0x0D;
     return ch != 0xFFFE && ch != 0xFFFF;
 }
 
-// At most 5 bytes out per byte in ("&amp;"). Text with nothing to escape or
-// leave out, the usual case, is copied whole.
+constexpr std::string_view ESCAPED_AMPERSAND = "&amp;", ESCAPED_LESS = "&lt;", ESCAPED_GREATER = "&gt;";
+// The most bytes one byte of text becomes.
+constexpr std::uint64_t LONGEST_ESCAPE =
+    std::max({ESCAPED_AMPERSAND.size(), ESCAPED_LESS.size(), ESCAPED_GREATER.size()});
+
+// Text with nothing to escape or leave out, the usual case, is copied whole.
 template <typename Out>
-void put_escaped_text(Out& out, std::string_view text) {
+constexpr void put_escaped_text(Out& out, std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
         return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>';
@@ -38,9 +44,9 @@ void put_escaped_text(Out& out, std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(text[pos]);
         if (c < 0x80) {
             ++pos;
-            if (c == '&') out.put("&amp;");
-            else if (c == '<') out.put("&lt;");
-            else if (c == '>') out.put("&gt;");
+            if (c == '&') out.put(ESCAPED_AMPERSAND);
+            else if (c == '<') out.put(ESCAPED_LESS);
+            else if (c == '>') out.put(ESCAPED_GREATER);
             else if (is_xml_char_allowed(c)) out.put(static_cast<char>(c));
             continue;
         }
@@ -57,7 +63,7 @@ void put_escaped_text(Out& out, std::string_view text) {
 
 // ` name="value"`, the opening given with its blank, '=' and opening quote.
 template <typename Out>
-void put_attribute(Out& out, std::string_view opening, std::uint64_t value) {
+constexpr void put_attribute(Out& out, std::string_view opening, std::uint64_t value) {
     out.put(opening);
     out.put_decimal(value);
     out.put('"');
@@ -190,9 +196,10 @@ template <typename Out>
     return out;
 }
 
-// The whole document; without marks when `marks` is false, for the size of the rest.
+// The document up to its marks: the svg element, the white ground and the start of
+// the path or of the group of dots.
 template <typename Out>
-void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
+constexpr void put_svg_start(Out& out, const SvgLayout& l, bool dots) {
     out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
     out.put_decimal(l.width);
     out.put(' ');
@@ -201,15 +208,13 @@ void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
     put_attribute(out, " width=\"", l.width);
     put_attribute(out, " height=\"", l.height);
     out.put(" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
-    if (symbol.kind == SymbologyKind::DotGrid) {
-        out.put("<g fill=\"#000000\">");
-        if (marks) out = put_circles(out, symbol, l);
-        out.put("</g>");
-    } else {
-        out.put("<path fill=\"#000000\" d=\"");
-        if (marks) out = put_rects(out, symbol, l);
-        out.put("\"/>");
-    }
+    out.put(dots ? "<g fill=\"#000000\">" : "<path fill=\"#000000\" d=\"");
+}
+
+// The document after its marks: the end of the path or group, the text band, the end.
+template <typename Out>
+constexpr void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_view text) {
+    out.put(dots ? "</g>" : "\"/>");
     if (l.band > 0) {
         out.put("<text");
         put_attribute(out, " x=\"", l.width / 2);
@@ -217,19 +222,42 @@ void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
         out.put(" text-anchor=\"middle\" font-family=\"monospace\"");
         put_attribute(out, " font-size=\"", l.font);
         out.put(" fill=\"#000000\">");
-        put_escaped_text(out, symbol.human_readable);
+        put_escaped_text(out, text);
         out.put("</text>");
     }
     out.put("</svg>");
 }
 
-// Bounds of the document: everything but the marks, counted, then per mark the
-// longest and the shortest there can be, those of the largest and the smallest
+template <typename Out>
+void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l) {
+    const bool dots = symbol.kind == SymbologyKind::DotGrid;
+    put_svg_start(out, l, dots);
+    out = dots ? put_circles(out, symbol, l) : put_rects(out, symbol, l);
+    put_svg_end(out, l, dots, symbol.human_readable);
+}
+
+// The most the document takes besides its marks and its text: the start and the end
+// with every number at its widest (sides of 2^31-1 pixels, the largest font).
+constexpr std::uint64_t frame_most(bool dots) {
+    SvgLayout widest{};
+    widest.width = widest.height = render::MAX_DIMENSION;
+    widest.font = 22;
+    widest.band = widest.font + 8;
+    return render::counted_size([&](render::Counter& out) {
+        put_svg_start(out, widest, dots);
+        put_svg_end(out, widest, dots, "");
+    });
+}
+
+constexpr std::uint64_t FRAME_MOST = std::max(frame_most(false), frame_most(true));
+
+// Bounds of the document: everything but the marks at its longest, then per mark
+// the longest and the shortest there can be, those of the largest and the smallest
 // numbers (a number's text never gets shorter as it grows). Centres lie within the
 // image, positions and sizes within its width and height, a row run is one module
 // high; a mark starts at the quiet zone at the least and is one module wide and high.
 render::SizeBounds svg_bounds(const Symbol& symbol, const SvgLayout& l) {
-    const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_svg(out, symbol, l, false); });
+    const std::uint64_t rest = FRAME_MOST + (l.band > 0 ? LONGEST_ESCAPE * symbol.human_readable.size() : 0);
     const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
     const std::uint64_t top_px = std::uint64_t{l.quiet_zone_v} * l.module_px;
     if (symbol.kind == SymbologyKind::DotGrid) {
@@ -260,7 +288,7 @@ template <typename Bytes>
 Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text, std::uint64_t limit) {
     const SvgLayout l = svg_layout(symbol, module_px, show_text);
     return render::fill_bounded_output<Bytes>(
-        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l, true); }, limit);
+        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l); }, limit);
 }
 
 template std::string render_svg<std::string>(const Symbol&, std::uint32_t, bool, std::uint64_t);
