@@ -7,6 +7,8 @@
  *   lld-link /entry:host_main /subsystem:console /nodefaultlib msvc_host.obj orvantis.lib kernel32.lib */
 #include <orvantis.h>
 
+#include "fnv1a.h"
+
 typedef void* HANDLE;
 #define STD_OUTPUT_HANDLE ((unsigned long)-11)
 #define STD_ERROR_HANDLE ((unsigned long)-12)
@@ -45,14 +47,6 @@ static int starts_with(const uint8_t* data, size_t len, const char* prefix) {
     for (i = 0; prefix[i] != '\0'; ++i)
         if (i >= len || data[i] != (uint8_t)prefix[i]) return 0;
     return 1;
-}
-
-/* The same FNV-1a as tests/targets/consumer. */
-static unsigned long fnv1a(const uint8_t* data, size_t len) {
-    uint32_t hash = 2166136261u;
-    size_t i;
-    for (i = 0; i < len; ++i) hash = (hash ^ data[i]) * 16777619u;
-    return hash;
 }
 
 void host_main(void) {

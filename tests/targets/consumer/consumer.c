@@ -6,13 +6,7 @@
 
 #include <orvantis.h>
 
-/* FNV-1a of the SVG: hosts that print the same line received the same bytes. */
-static unsigned long fnv1a(const uint8_t* data, size_t len) {
-    uint32_t hash = 2166136261u;
-    size_t i;
-    for (i = 0; i < len; ++i) hash = (hash ^ data[i]) * 16777619u;
-    return hash;
-}
+#include "../fnv1a.h"
 
 int main(void) {
     const char* payload = "https://example.com/orvantis";
