@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/grid_budget.h"
+#include "core/module_row.h"
 
 namespace orvantis {
 
@@ -18,66 +19,6 @@ BitMatrix::BitMatrix(std::size_t w, std::size_t h) : width(w), height(h), words_
     if (w > max_side || h > max_side || (h != 0 && words_per_row > words.max_size() / h))
         internal_failure("module grid too large");
     words.assign(words_per_row * h, 0);
-}
-
-void ModuleRow::append_run(std::size_t count, bool dark) {
-    const std::uint64_t all = dark ? ~std::uint64_t{0} : 0;
-    for (; count > 64; count -= 64) append_bits(all, 64);
-    append_bits(count == 64 ? all : all & ((std::uint64_t{1} << count) - 1), count);
-}
-
-void ModuleRow::append_widths(std::span<const std::uint8_t> widths, bool dark_first) {
-    bool dark = dark_first;
-    for (std::uint8_t w : widths) {
-        append_run(w, dark);
-        dark = !dark;
-    }
-}
-
-void ModuleRow::append_module_bytes(std::span<const std::uint8_t> modules) {
-    for (std::size_t start = 0; start < modules.size(); start += 64) {
-        const std::size_t count = std::min<std::size_t>(64, modules.size() - start);
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < count; ++i) bits |= std::uint64_t{modules[start + i] != 0} << i;
-        append_bits(bits, count);
-    }
-}
-
-void ModuleRow::copy_words_of(const ModuleRow& other) {
-    const std::size_t full = other.width_ / 64;
-    if (spilled_.empty()) std::copy_n(other.words_, std::min(full, INLINE_WORDS), inline_words_.begin());
-    width_ = other.width_;
-    partial_ = other.partial_;
-    point_at_storage();
-}
-
-ModuleRow& ModuleRow::operator=(const ModuleRow& other) {
-    if (this == &other) return *this;
-    spilled_ = other.spilled_;
-    copy_words_of(other);
-    return *this;
-}
-
-ModuleRow& ModuleRow::operator=(ModuleRow&& other) noexcept {
-    if (this == &other) return *this;
-    spilled_ = std::move(other.spilled_);
-    copy_words_of(other);
-    other.spilled_.clear();
-    other.width_ = 0;
-    other.partial_ = 0;
-    other.point_at_storage();
-    return *this;
-}
-
-void ModuleRow::point_at_storage() {
-    words_ = spilled_.empty() ? inline_words_.data() : spilled_.data();
-    capacity_ = spilled_.empty() ? INLINE_WORDS : spilled_.size();
-}
-
-void ModuleRow::grow(std::size_t words) {
-    if (spilled_.empty()) spilled_.assign(inline_words_.begin(), inline_words_.begin() + width_ / 64);
-    spilled_.resize(std::max({2 * capacity_, words, INLINE_WORDS}), 0);
-    point_at_storage();
 }
 
 namespace {
@@ -152,18 +93,6 @@ BitMatrix build_bar_grid(std::span<const std::uint64_t> row, std::size_t width, 
 
 }  // namespace
 
-BitMatrix pack_module_row(std::span<const std::uint8_t> modules) {
-    ModuleRow row;
-    row.append_module_bytes(modules);
-    BitMatrix grid(row.width(), 1);
-    fill_rows(grid, 0, 1, row.words());
-    return grid;
-}
-
-BitMatrix replicate_bar_row(const BitMatrix& row, std::uint32_t bar_rows, bool bearers) {
-    return build_bar_grid({row.row(0), row.words_per_row}, row.width, bar_rows, bearers);
-}
-
 namespace {
 
 // The kinds of four-state bar and the rows each reaches (row 0 at the top): ascender 0
@@ -217,7 +146,7 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor) {
     return out;
 }
 
-Result<Symbol> build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
+Result<Symbol> build_linear_symbol(Symbology symbology, ModuleRow&& row, std::string&& human_readable,
                                    const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
@@ -237,7 +166,7 @@ Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uin
                                    std::string&& human_readable, const EncodeOptions& options) {
     ModuleRow row;
     row.append_module_bytes(modules);
-    return build_linear_symbol(symbology, row, std::move(human_readable), options);
+    return build_linear_symbol(symbology, std::move(row), std::move(human_readable), options);
 }
 
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,

@@ -213,7 +213,7 @@ Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& opti
     row.append(CODE93_MODULES[k.value()]);
     row.append(CODE93_MODULES[CODE93_START_STOP]);
     row.append_bits(1, 1);  // termination bar
-    return build_linear_symbol(Symbology::Code93, row, std::string(payload), options);
+    return build_linear_symbol(Symbology::Code93, std::move(row), std::string(payload), options);
 }
 
 Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& options) {
@@ -230,7 +230,7 @@ Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& 
     }
     Result<Code39Modules> built = build_code39_modules(data, false);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(Symbology::Code39Ext, built->modules, std::string(payload), options);
+    return build_linear_symbol(Symbology::Code39Ext, std::move(built->modules), std::string(payload), options);
 }
 
 // Plain, Mod-43 and LOGMARS: upper-cased data between asterisks in the text.
@@ -238,7 +238,7 @@ Result<Symbol> encode_code39_plain(Symbology symbology, std::string_view payload
                                    const EncodeOptions& options) {
     Result<Code39Modules> built = build_code39_modules(ascii_to_upper(payload), with_check);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(symbology, built->modules, "*" + built->text + "*", options);
+    return build_linear_symbol(symbology, std::move(built->modules), "*" + built->text + "*", options);
 }
 
 Result<Symbol> encode_hibc39(std::string_view payload, const EncodeOptions& options) {
@@ -246,7 +246,7 @@ Result<Symbol> encode_hibc39(std::string_view payload, const EncodeOptions& opti
     if (!hibc) return std::move(hibc).error();
     Result<Code39Modules> built = build_code39_modules(*hibc, false);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(Symbology::Hibc39, built->modules, "*" + *hibc + "*", options);
+    return build_linear_symbol(Symbology::Hibc39, std::move(built->modules), "*" + *hibc + "*", options);
 }
 
 // Pharmazentralnummer (IFA): m data digits and a Mod-11 check digit, drawn as Code 39 "-" + number.
@@ -274,7 +274,7 @@ Result<Symbol> encode_pzn(Symbology symbology, std::string_view payload, const E
 
     Result<Code39Modules> built = build_code39_modules("-" + number, false);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(symbology, built->modules, "PZN -" + number, options);
+    return build_linear_symbol(symbology, std::move(built->modules), "PZN -" + number, options);
 }
 
 // Italian pharmaceutical code: 8 digits and a Luhn-style check digit, written in base 32.
@@ -308,7 +308,7 @@ Result<Symbol> encode_code32(std::string_view payload, const EncodeOptions& opti
 
     Result<Code39Modules> built = build_code39_modules(data, false);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(Symbology::Code32, built->modules, "A" + number, options);
+    return build_linear_symbol(Symbology::Code32, std::move(built->modules), "A" + number, options);
 }
 
 }  // namespace

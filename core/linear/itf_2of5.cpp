@@ -139,7 +139,7 @@ Result<Symbol> encode_itf_2of5_family(Symbology symbology, std::string_view payl
         break;
     default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
-    return build_linear_symbol(symbology, modules, std::move(digits), options);
+    return build_linear_symbol(symbology, std::move(modules), std::move(digits), options);
 }
 
 }  // namespace orvantis

@@ -9,6 +9,7 @@
 #include "core/families.h"
 #include "core/grid_budget.h"
 #include "core/linear/telepen.h"
+#include "core/module_row.h"
 #include "core/text.h"
 
 namespace orvantis {
@@ -47,7 +48,7 @@ Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& opt
             CODABAR_MODULES[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])];
         row.append_bits(character.bits, character.count + (i + 1 < text.size() ? 1 : 0));
     }
-    return build_linear_symbol(Symbology::Codabar, row, std::move(text), options);
+    return build_linear_symbol(Symbology::Codabar, std::move(row), std::move(text), options);
 }
 
 // Code 11: check C always, check K from 10 characters on; a check value of 10 is '-'.
@@ -70,7 +71,7 @@ Result<Symbol> encode_code11(std::string_view payload, const EncodeOptions& opti
         row.append_run(1, false);
     }
     row.append_widths(CODE11_WIDTHS[CODE11_START_STOP]);
-    return build_linear_symbol(Symbology::Code11, row, std::string(payload), options);
+    return build_linear_symbol(Symbology::Code11, std::move(row), std::string(payload), options);
 }
 
 // MSI Plessey with its Mod-10 check digit: each digit as four bits, most significant first.
@@ -87,7 +88,7 @@ Result<Symbol> encode_msi(std::string_view payload, const EncodeOptions& options
         for (int b = 3; b >= 0; --b) row.append_widths((v >> b) & 1u ? MSI_BIT1 : MSI_BIT0);
     }
     row.append_widths(MSI_STOP);
-    return build_linear_symbol(Symbology::Msi, row, std::move(text), options);
+    return build_linear_symbol(Symbology::Msi, std::move(row), std::move(text), options);
 }
 
 // UK Plessey: hexadecimal digits, least significant bit first, then a CRC-8 with the
@@ -123,13 +124,13 @@ Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& opt
     for (std::uint8_t b : bits) row.append_widths(b ? PLESSEY_BIT1 : PLESSEY_BIT0);
     row.append_widths(terminator);
     row.append_widths(stop, false);
-    return build_linear_symbol(Symbology::Plessey, row, std::move(text), options);
+    return build_linear_symbol(Symbology::Plessey, std::move(row), std::move(text), options);
 }
 
 Result<Symbol> encode_telepen(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
     Result<TelepenModules> built = build_telepen_modules(payload, symbology == Symbology::TelepenNum);
     if (!built) return std::move(built).error();
-    return build_linear_symbol(symbology, built->modules, std::move(built->text), options);
+    return build_linear_symbol(symbology, std::move(built->modules), std::move(built->text), options);
 }
 
 // Laetus Pharmacode One-Track: the number read as bars, narrow for an odd step and wide
@@ -152,7 +153,7 @@ Result<Symbol> encode_pharmacode(std::string_view payload, const EncodeOptions& 
         if (i + 1 != count) row.append_run(2, false);
         row.append_run(bars[i], true);
     }
-    return build_linear_symbol(Symbology::Pharmacode, row, std::to_string(*number), options);
+    return build_linear_symbol(Symbology::Pharmacode, std::move(row), std::to_string(*number), options);
 }
 
 // Laetus Pharmacode Two-Track: the number in base 3 with digits 1 to 3 (lower, upper,
@@ -216,7 +217,7 @@ Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& 
     ModuleRow row;
     for (std::size_t i = 6; i-- > 0;) row.append_widths(KOREA_POST_PATTERNS[static_cast<std::size_t>(text[i] - '0')]);
     row.append_widths(KOREA_POST_PATTERNS[static_cast<std::size_t>(text[6] - '0')]);
-    return build_linear_symbol(Symbology::KoreaPost, row, std::move(text), options);
+    return build_linear_symbol(Symbology::KoreaPost, std::move(row), std::move(text), options);
 }
 
 // Flattermarken: nine modules per digit, the digit d marking module d - 1; 0 marks none.
@@ -226,7 +227,7 @@ Result<Symbol> encode_flattermarken(std::string_view payload, const EncodeOption
             return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
     ModuleRow row;
     for (char digit : payload) row.append_bits(digit == '0' ? 0 : std::uint64_t{1} << (digit - '1'), 9);
-    return build_linear_symbol(Symbology::Flattermarken, row, std::string(payload), options);
+    return build_linear_symbol(Symbology::Flattermarken, std::move(row), std::string(payload), options);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "core/module_row.h"
 #include "core/symbol.h"
 
 namespace orvantis {
