@@ -155,11 +155,19 @@ Result<Symbol> build_linear_symbol(Symbology symbology, ModuleRow&& row, std::st
     if (auto refused = check_grid_budget(row.width(), grid_rows,
                                          options.bar_height ? "bar_height" : "default bar_height", bar_rows))
         return std::move(*refused);
-    // Built in place inside the result, field by field in declared order.
-    return Result<Symbol>(std::in_place, symbology, SymbologyKind::Linear,
-                          build_bar_grid(row.words(), row.width(), bar_rows, bearers),
-                          options.quiet_zone.value_or(info.quiet_zone), std::move(human_readable),
-                          counted_label("1D (", row.width(), " modules)"), info.iso15424, std::nullopt);
+    // Made in place inside the result, every field named.
+    return Result<Symbol>(std::in_place, [&] {
+        return Symbol{
+            .symbology = symbology,
+            .kind = SymbologyKind::Linear,
+            .modules = build_bar_grid(row.words(), row.width(), bar_rows, bearers),
+            .quiet_zone = options.quiet_zone.value_or(info.quiet_zone),
+            .human_readable = std::move(human_readable),
+            .version_label = counted_label("1D (", row.width(), " modules)"),
+            .iso15424 = info.iso15424,
+            .bar_states = std::nullopt,
+        };
+    });
 }
 
 Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
@@ -172,16 +180,18 @@ Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uin
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
                                const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
-    Symbol s;
-    s.symbology = symbology;
-    s.kind = SymbologyKind::FourState;
-    s.modules = build_four_state_matrix(bar_letters);
-    s.quiet_zone = options.quiet_zone.value_or(info.quiet_zone);
-    s.human_readable = std::move(human_readable);
-    s.version_label = counted_label("4-State (", bar_letters.size(), " bars)");
-    s.iso15424 = info.iso15424;
-    s.bar_states = std::move(bar_letters);
-    return s;
+    // The letters are read before the last field takes them over: designated
+    // initializers run in the order written.
+    return Symbol{
+        .symbology = symbology,
+        .kind = SymbologyKind::FourState,
+        .modules = build_four_state_matrix(bar_letters),
+        .quiet_zone = options.quiet_zone.value_or(info.quiet_zone),
+        .human_readable = std::move(human_readable),
+        .version_label = counted_label("4-State (", bar_letters.size(), " bars)"),
+        .iso15424 = info.iso15424,
+        .bar_states = std::move(bar_letters),
+    };
 }
 
 }  // namespace orvantis
