@@ -48,6 +48,14 @@ constexpr ModulePattern pattern_from_widths(std::span<const std::uint8_t> widths
     return p;
 }
 
+// Modules taken by alternating runs of the given widths: their sum, for a row whose
+// width is worked out before it is drawn.
+constexpr std::size_t run_modules(std::span<const std::uint8_t> widths) {
+    std::size_t sum = 0;
+    for (std::uint8_t w : widths) sum += w;
+    return sum;
+}
+
 // One row of modules laid out left to right by a linear encoder, packed as a
 // BitMatrix row: module x is bit x % 64 of word x / 64, and bits past width() are
 // clear. The word being filled stays in a register-sized field and is stored once,

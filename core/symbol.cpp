@@ -95,6 +95,9 @@ BitMatrix build_bar_grid(std::span<const std::uint64_t> row, std::size_t width, 
 
 namespace {
 
+// Every four-state grid has eight rows, whatever the bar height option.
+constexpr std::size_t FOUR_STATE_ROWS = 8;
+
 // The kinds of four-state bar and the rows each reaches (row 0 at the top): ascender 0
 // to 4, descender 3 to 7, full 0 to 7, low 5 to 7, tracker 3 and 4.
 enum BarKind : std::uint8_t { ASCENDER, DESCENDER, FULL, LOW, TRACKER, BAR_KINDS };
@@ -119,7 +122,7 @@ BarKind bar_kind(char letter) {
 
 BitMatrix build_four_state_matrix(std::string_view letters) {
     const std::size_t n = letters.size();
-    BitMatrix grid(n == 0 ? 0 : 2 * n - 1, 8);
+    BitMatrix grid(n == 0 ? 0 : 2 * n - 1, FOUR_STATE_ROWS);
     // A word holds the columns of 32 letters. Per word, the bars of each kind are gathered
     // as bits; a row is then the bars that reach it: rows 0 to 2 the ascenders and full
     // bars, rows 3 and 4 every bar but the low ones, rows 5 to 7 the descenders, full and
@@ -131,7 +134,7 @@ BitMatrix build_four_state_matrix(std::string_view letters) {
         const std::uint64_t top = of_kind[ASCENDER] | of_kind[FULL];
         const std::uint64_t middle = top | of_kind[DESCENDER] | of_kind[TRACKER];
         const std::uint64_t bottom = of_kind[DESCENDER] | of_kind[FULL] | of_kind[LOW];
-        for (std::size_t y = 0; y < 8; ++y) grid.row(y)[word] = y < 3 ? top : y < 5 ? middle : bottom;
+        for (std::size_t y = 0; y < FOUR_STATE_ROWS; ++y) grid.row(y)[word] = y < 3 ? top : y < 5 ? middle : bottom;
     }
     return grid;
 }
@@ -146,15 +149,47 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor) {
     return out;
 }
 
+namespace {
+
+// The rows of a linear symbol: the bar rows (the option, else the catalogue's default;
+// 0 is drawn as 1), and two bearer rows above and two below when asked for and always
+// for ITF-14.
+struct LinearRows {
+    std::uint32_t bar_rows;
+    bool bearers;
+    std::uint64_t grid_rows;
+};
+
+LinearRows linear_rows(Symbology symbology, const SymbologyInfo& info, const EncodeOptions& options) {
+    const std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
+    const bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
+    return {bar_rows, bearers, std::uint64_t{std::max<std::uint32_t>(bar_rows, 1)} + (bearers ? 4 : 0)};
+}
+
+}  // namespace
+
+std::optional<EncodeError> check_linear_grid_budget(Symbology symbology, std::uint64_t row_modules,
+                                                    std::uint64_t payload_bytes, const EncodeOptions& options) {
+    const LinearRows rows = linear_rows(symbology, lookup_symbology_info(symbology), options);
+    if (within_grid_budget(row_modules, rows.grid_rows)) return std::nullopt;
+    if (options.bar_height) return check_grid_budget(row_modules, rows.grid_rows, "bar_height", rows.bar_rows);
+    return check_payload_grid_budget(row_modules, rows.grid_rows, payload_bytes, rows.bar_rows);
+}
+
+std::optional<EncodeError> check_four_state_grid_budget(std::uint64_t bars, std::uint64_t payload_bytes) {
+    return check_payload_grid_budget(bars == 0 ? 0 : 2 * bars - 1, FOUR_STATE_ROWS, payload_bytes);
+}
+
 Result<Symbol> build_linear_symbol(Symbology symbology, ModuleRow&& row, std::string&& human_readable,
                                    const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
-    std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
-    bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
-    const std::uint64_t grid_rows = std::uint64_t{std::max<std::uint32_t>(bar_rows, 1)} + (bearers ? 4 : 0);
-    if (auto refused = check_grid_budget(row.width(), grid_rows,
-                                         options.bar_height ? "bar_height" : "default bar_height", bar_rows))
-        return std::move(*refused);
+    const auto [bar_rows, bearers, grid_rows] = linear_rows(symbology, info, options);
+    if (!within_grid_budget(row.width(), grid_rows)) {
+        // At the default height only a row that grows with its payload passes the budget,
+        // and its encoder refuses it from the length before drawing it.
+        if (!options.bar_height) internal_failure("linear row over the module budget at its default height");
+        return std::move(*check_grid_budget(row.width(), grid_rows, "bar_height", bar_rows));
+    }
     // Made in place inside the result, every field named.
     return Result<Symbol>(std::in_place, [&] {
         return Symbol{
@@ -179,6 +214,9 @@ Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uin
 
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
                                const EncodeOptions& options) {
+    // The postal codes that take any length refuse an over-long payload before this.
+    if (!within_grid_budget(bar_letters.empty() ? 0 : 2 * bar_letters.size() - 1, FOUR_STATE_ROWS))
+        internal_failure("four-state grid over the module budget");
     const SymbologyInfo& info = lookup_symbology_info(symbology);
     // The letters are read before the last field takes them over: designated
     // initializers run in the order written.

@@ -70,9 +70,21 @@ BitMatrix build_four_state_matrix(std::string_view bar_letters);
 // Each row repeated `factor` times (0 read as 1).
 BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor);
 
+// Refuses a linear symbol whose row of `row_modules` would make a grid over the module
+// budget at its bar height, bearers included: InvalidOption naming the bar_height option
+// when it is set, else the payload of `payload_bytes` bytes. An encoder whose row grows
+// with its payload calls it with the width worked out from the length and the character
+// widths, before it draws the row.
+std::optional<EncodeError> check_linear_grid_budget(Symbology symbology, std::uint64_t row_modules,
+                                                    std::uint64_t payload_bytes, const EncodeOptions& options);
+// The same for a four-state symbol of `bars` bars, always eight rows: the postal codes
+// that take any length call it before they expand their bar letters.
+std::optional<EncodeError> check_four_state_grid_budget(std::uint64_t bars, std::uint64_t payload_bytes);
+
 // The linear symbol of one row: the row repeated over the bar height, with bearers
 // when asked for and always for ITF-14. The module bytes form packs them first.
-// Fails with InvalidOption when the bar height makes a grid over the module budget.
+// Fails with InvalidOption when the bar_height option makes a grid over the module
+// budget; at the default height the encoder has refused an over-long row already.
 Result<Symbol> build_linear_symbol(Symbology symbology, ModuleRow&& row, std::string&& human_readable,
                                    const EncodeOptions& options);
 Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,9 @@ namespace orvantis {
 // The 43 data characters in value order, then '*' (43), the start/stop character.
 inline constexpr std::string_view CODE39_CHARSET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
 
-// Code 39 value of the bytes 32..90 (index byte - 32); 0 for a byte outside the 43 data
-// characters, which is_code39_char rejects before any lookup.
-extern const std::array<std::uint8_t, 59> CODE39_VALUES;
+// Code 39 value of every byte; -1 for a byte outside the 43 data characters, so that one
+// look-up both checks a byte and gives its value.
+extern const std::array<std::int8_t, 256> CODE39_VALUES;
 
 // Nine element widths per character, bar first, in CODE39_CHARSET order: 1 narrow, 2 wide.
 extern const std::array<std::array<std::uint8_t, 9>, 44> CODE39_WIDTHS;
@@ -39,9 +40,16 @@ struct Code39Modules {
     std::string text;  // the data, plus the check character when asked for
 };
 
+// The first byte of `data` outside the 43 data characters, as InvalidCharacter "Code 39".
+std::optional<EncodeError> refuse_code39_data(std::string_view data);
+
+// Modules of a row of `characters` symbol characters between start and stop (the check
+// character counted): 12 a character, and one light module after each but the stop.
+constexpr std::uint64_t code39_row_modules(std::uint64_t characters) { return 13 * (characters + 2) - 1; }
+
 // Start, data (and the Mod-43 check character when `with_check`), stop; one light module
-// between characters. A byte outside the data characters is InvalidCharacter "Code 39".
-Result<Code39Modules> build_code39_modules(std::string_view data, bool with_check);
+// between characters. The data holds data characters only (refuse_code39_data).
+Code39Modules build_code39_modules(std::string_view data, bool with_check);
 
 // The Code 39 Full ASCII form of an ASCII character: itself, or a shift ('$', '%', '/', '+')
 // followed by a letter. Returns the number of characters written to `out` (1 or 2).
