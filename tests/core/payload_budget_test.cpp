@@ -1,6 +1,6 @@
 // Every encode is bounded by its payload: a linear row or four-state grid over the module
-// budget is refused from the payload's length before anything of its size is built, and
-// what fits still encodes.
+// budget, and a DotCode payload far beyond any symbol, are refused from the payload's
+// length before anything of their size is built, and what fits still encodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/dispatch.h"
+#include "core/matrix/dotcode.h"
 #include "tests/support/address_cap.h"
 
 namespace orvantis {
@@ -162,6 +163,59 @@ TEST(PayloadBudget, PayloadsFarBeyondTheBudgetAreRefusedWithinACopyOfThemselves)
         }
         EXPECT_EQ(message.substr(0, head.size()), head) << message;
         EXPECT_TRUE(message.ends_with(" modules, more than the limit of 268435456")) << message;
+    }
+}
+
+// Near its capacity a DotCode payload is encoded whole and the refusal gives the grid side
+// it needs. From 157,605 bytes on, even set C's densest packing (ten digits in four
+// codewords) needs over 64 times the 985 codewords of the largest symbol: the payload is
+// refused from its length, and the side given is the width its fewest codewords would
+// need, which the side its encodation asks for never falls below.
+TEST(PayloadBudget, DotCodeFarBeyondAnySymbolIsRefusedFromItsLength) {
+    EXPECT_EQ(encode_symbology(Symbology::Dotcode, repeated("1", 1968), {})->version_label,
+              "DotCode (199x134, mask 0, GF113 RS=495)");
+    const std::pair<std::size_t, std::string_view> refusals[] = {
+        {1969, "DotCode: payload too large (201 > max 200)"},
+        {157604, "DotCode: payload too large (1787 > max 200)"},
+        {157605, "DotCode: payload too large (1597 > max 200)"},
+    };
+    for (const auto& [length, message] : refusals) {
+        Result<Symbol> r = encode_symbology(Symbology::Dotcode, repeated("1", length), {});
+        ASSERT_FALSE(r.ok()) << length;
+        EXPECT_EQ(format_error_message(r.error()), message) << length;
+    }
+    {
+        // Nothing of the payload's size is built: the encodation's tables take 32 bytes a
+        // payload byte, 256 MiB here.
+        const std::string payload = repeated("1", std::size_t{8} << 20);
+        const testing::AddressSpaceCap cap(std::uint64_t{16} << 20);
+        Result<Symbol> r = encode_symbology(Symbology::Dotcode, payload, {});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(format_error_message(r.error()), "DotCode: payload too large (11657 > max 200)");
+    }
+
+    const std::string compact = "1712345610";  // set C: 100 and three digit pairs
+    const std::string envelope_head =
+        "[)>\x1E"
+        "05\x1D";
+    const std::string envelope_tail = "\x1E\x04";
+    for (std::size_t length : {std::size_t{157605}, std::size_t{200000}}) {
+        const std::string payloads[] = {
+            repeated(compact, length),
+            envelope_head + repeated(compact, length - envelope_head.size() - envelope_tail.size()) + envelope_tail,
+            repeated("0123456789", length),
+            repeated("Hello, DotCode! ", length),
+            repeated("\xC3\xA9", length),
+        };
+        for (const std::string& payload : payloads) {
+            SCOPED_TRACE(std::to_string(length) + " bytes from '" + payload.substr(0, 12) + "'");
+            Result<Symbol> r = encode_symbology(Symbology::Dotcode, payload, {});
+            ASSERT_FALSE(r.ok());
+            ASSERT_EQ(r.error().kind, EncodeError::Kind::DataTooLarge);
+            const DotCodeGridSize needed = choose_dotcode_size(encode_dotcode_codewords(payload).values.size());
+            EXPECT_LE(r.error().actual, std::max(needed.width, needed.height));
+            EXPECT_GT(r.error().actual, DOTCODE_MAX_SIDE);
+        }
     }
 }
 
