@@ -224,7 +224,7 @@ Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& opti
 // The Full ASCII characters are counted first, so that a row over the budget is refused
 // from its width before the data is spelled out.
 Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& options) {
-    std::size_t characters = 0;
+    std::uint64_t characters = 0;
     char pair[2];
     for (std::size_t i = 0; i < payload.size(); ++i) {
         const auto byte = static_cast<unsigned char>(payload[i]);
@@ -232,13 +232,13 @@ Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& 
             std::size_t pos = i;  // as for Code 93: the byte position is the character position
             return EncodeError::invalid_character("Code 39 Extended", next_utf8(payload, pos), i);
         }
-        characters += static_cast<std::size_t>(code39_full_ascii(byte, pair));
+        characters += static_cast<std::uint64_t>(code39_full_ascii(byte, pair));
     }
     if (auto refused =
             check_linear_grid_budget(Symbology::Code39Ext, code39_row_modules(characters), payload.size(), options))
         return std::move(*refused);
     std::string data;
-    data.reserve(characters);
+    data.reserve(static_cast<std::size_t>(characters));
     for (char c : payload)
         data.append(pair, static_cast<std::size_t>(code39_full_ascii(static_cast<unsigned char>(c), pair)));
     Code39Modules built = build_code39_modules(data, false);
