@@ -42,11 +42,11 @@ const Symbol LINEAR = linear_200();
 
 void BM_Grayscale(benchmark::State& state) {
     const Symbol& s = state.range(0) ? MATRIX : LINEAR;
-    for (auto _ : state) benchmark::DoNotOptimize(render_grayscale(s, 4));
+    for (auto _ : state) benchmark::DoNotOptimize(render_grayscale_block(s, 4));
 }
 void BM_OneBit(benchmark::State& state) {
     const Symbol& s = state.range(0) ? MATRIX : LINEAR;
-    for (auto _ : state) benchmark::DoNotOptimize(render_1bit(s, 4));
+    for (auto _ : state) benchmark::DoNotOptimize(render_1bit_block(s, 4));
 }
 void BM_Png(benchmark::State& state) {
     const Symbol& s = state.range(0) ? MATRIX : LINEAR;

@@ -1,12 +1,11 @@
 // Galois fields GF(2^m) as exponent and logarithm tables, with alpha the element x (the
-// value 2): built at run time for any m and primitive polynomial, or at compile time for
-// the fields the encoders use, which are constant data and need no building per symbol.
+// value 2), built at compile time for the fields the encoders use: constant data that needs
+// no building per symbol.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "core/error.h"
 
@@ -32,20 +31,8 @@ constexpr const char* fill_galois_tables(unsigned m, std::uint32_t poly, Entry* 
     return x == 1 ? nullptr : "Galois field polynomial is not primitive";
 }
 
-// GF(2^m) built at run time: exp has 2 * size entries (the cycle twice, then two zeros), log
-// has size entries. A product reads exp[log[a] + log[b]] without reducing the sum.
-struct GaloisField {
-    std::vector<std::uint16_t> exp;
-    std::vector<std::uint16_t> log;
-    std::uint32_t size = 0;  // 2^m
-
-    std::uint16_t mul(std::uint16_t a, std::uint16_t b) const { return (a == 0 || b == 0) ? 0 : exp[log[a] + log[b]]; }
-};
-
-// m from 1 to 16; fails as an internal error when `poly` is not primitive of degree m.
-GaloisField build_galois_field(unsigned m, std::uint32_t poly);
-
-// GF(2^M) as constant data, in the layout of GaloisField.
+// GF(2^M): exp has 2 * size entries (the cycle twice, then two zeros), log has size entries.
+// A product reads exp[log[a] + log[b]] without reducing the sum.
 template <unsigned M>
 struct ConstantGaloisField {
     static_assert(M >= 1 && M <= 16, "elements and logarithms are 16-bit");
@@ -67,15 +54,18 @@ consteval ConstantGaloisField<M> make_galois_field(std::uint32_t poly) {
     return field;
 }
 
-// The tables of either kind of field, as the Reed-Solomon encoders read them.
+// The tables of any of the fields, as the Reed-Solomon encoders read them.
 struct GaloisFieldRef {
     std::span<const std::uint16_t> exp;
     std::span<const std::uint16_t> log;
     std::uint32_t size;
 
-    GaloisFieldRef(const GaloisField& f) : exp(f.exp), log(f.log), size(f.size) {}
     template <unsigned M>
     constexpr GaloisFieldRef(const ConstantGaloisField<M>& f) : exp(f.exp), log(f.log), size(f.size) {}
+    // For tests: tables built elsewhere, in the layout of ConstantGaloisField.
+    constexpr GaloisFieldRef(std::span<const std::uint16_t> exp_table, std::span<const std::uint16_t> log_table,
+                             std::uint32_t field_size)
+        : exp(exp_table), log(log_table), size(field_size) {}
 };
 
 // The fields of the encoders with 16-bit entries (ISO/IEC 24778 7.2.3, ISO/IEC 16023, the

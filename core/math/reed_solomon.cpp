@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -36,64 +37,67 @@ void divide_by_products(const Field& field, std::span<const Sym> data, const std
     }
 }
 
-// x mod p without a division (Barrett reduction): the quotient estimate
-// x * m >> k is at most one short, so one conditional subtraction finishes it.
-// For every x below 2^k it needs m = floor(2^k / p) and p * 2^k <= 2^32 (32-bit
-// products, which the compiler vectorises); otherwise k = 32 in 64-bit products.
-template <typename Wide>
-struct BarrettModulus {
-    std::uint32_t p;
-    unsigned k;
-    Wide m;
-
-    BarrettModulus(std::uint32_t prime, unsigned shift)
-        : p(prime), k(shift), m(static_cast<Wide>((std::uint64_t{1} << shift) / prime)) {}
+// x mod p without a division (Barrett reduction) for any 32-bit x: the quotient estimate
+// x * floor(2^32 / p) >> 32 is at most one short, so one conditional subtraction finishes it.
+class BarrettModulus {
+public:
+    explicit BarrettModulus(std::uint32_t p) : p_(p), m_((std::uint64_t{1} << 32) / p) {}
 
     std::uint32_t reduce(std::uint32_t x) const {
-        const auto q = static_cast<std::uint32_t>((static_cast<Wide>(x) * m) >> k);
-        const std::uint32_t r = x - q * p;
-        return r >= p ? r - p : r;
+        const auto q = static_cast<std::uint32_t>((x * m_) >> 32);
+        const std::uint32_t r = x - q * p_;
+        return r >= p_ ? r - p_ : r;
     }
+
+private:
+    std::uint32_t p_;
+    std::uint64_t m_;
 };
 
-// Check words over the integers modulo p, all arithmetic through `mod`; every
-// product and every step's value r + f*g stays below p*p, the reducer's range.
-template <typename Modulus>
-std::vector<std::uint16_t> divide_prime_field(std::span<const std::uint16_t> data,
-                                              std::span<const std::uint16_t> generator, const Modulus& mod) {
-    const std::uint32_t p = mod.p;
-    const std::size_t check_count = generator.size() - 1;
-    // Negated once here, so that each division step is a multiply-add.
-    std::vector<std::uint32_t> g(check_count + 1);
-    for (std::size_t j = 1; j <= check_count; ++j) g[j] = generator[j] == 0 ? 0 : p - generator[j];
-
-    std::vector<std::uint16_t> result(check_count, 0);
-    if (check_count == 0) return result;
-    std::uint16_t* r = result.data();
-    for (const std::uint16_t d : data) {
-        const std::uint32_t f = (d + r[0]) % p;
-        for (std::size_t j = 1; j < check_count; ++j)
-            r[j - 1] = static_cast<std::uint16_t>(mod.reduce(r[j] + f * g[j]));
-        r[check_count - 1] = static_cast<std::uint16_t>(mod.reduce(f * g[check_count]));
-    }
-    for (std::size_t j = 0; j < check_count; ++j) r[j] = static_cast<std::uint16_t>(r[j] == 0 ? 0 : p - r[j]);
-    return result;
+// One step of the prime-field division: the register shifted one word and m * g(x) added,
+// without reducing. Out of line on purpose: here the compiler sees m as the 16-bit value it
+// is and forms the products with 16-bit multiplies, eight words a vector instruction; inlined,
+// it loses that and emulates 32-bit products, which costs more instructions and about a third
+// more time for DotCode.
+[[gnu::noinline]] void shift_and_add_multiple(std::uint32_t* r, const std::uint16_t* g, std::uint16_t m,
+                                              std::size_t check_count) {
+    for (std::size_t j = 1; j < check_count; ++j) r[j - 1] = r[j] + std::uint32_t{m} * g[j];
+    r[check_count - 1] = std::uint32_t{m} * g[check_count];
 }
 
-void check_prime_modulus(std::uint32_t p, std::uint32_t base) {
-    // p*p and base*p must fit 32 bits.
-    if (p < 2 || std::uint64_t{p} * p > 0xFFFFFFFFu || std::uint64_t{base} * p > 0xFFFFFFFFu)
+// Check words over the integers modulo p by the shift-register division. A step adds
+// (p - f) * g(x) for the feedback f, which is subtracting f * g(x) modulo p with no word ever
+// below zero, so the words may grow unreduced: each step adds at most (p - 1)^2 to a word,
+// and `steps` steps after a reduction the feedback sum still fits 32 bits. The words are
+// reduced only then, which for PDF417 and DotCode is beyond the longest block: a step costs
+// one reduction, for the feedback, and a multiply-add per check word.
+template <typename Sym>
+void divide_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const Sym* data, std::size_t count,
+                        std::size_t data_step, Sym* out, std::size_t out_step) {
+    // p*p must fit 32 bits, and the check words their type.
+    if (p < 2 || std::uint64_t{p} * p > 0xFFFFFFFFu || p - 1 > std::numeric_limits<Sym>::max())
         internal_failure("Reed-Solomon prime modulus out of range");
-}
-
-// Calls `use` with the reducer modulo p of the narrowest Barrett shift that covers every
-// value below p*p.
-template <typename Use>
-void with_barrett_modulus(std::uint32_t p, const Use& use) {
-    unsigned k = 1;
-    while (k < 32 && (std::uint64_t{1} << k) < std::uint64_t{p} * p) ++k;
-    if ((std::uint64_t{p} << k) <= (std::uint64_t{1} << 32)) use(BarrettModulus<std::uint32_t>(p, k));
-    else use(BarrettModulus<std::uint64_t>(p, 32));
+    if (generator.empty() || generator.size() > 0x10000) internal_failure("Reed-Solomon check count out of range");
+    const std::size_t check_count = generator.size() - 1;
+    if (check_count == 0) return;
+    const BarrettModulus mod(p);
+    const std::uint64_t largest_product = std::uint64_t{p - 1} * (p - 1);
+    const std::size_t steps = static_cast<std::size_t>((0xFFFFFFFFu - 0xFFFFu - (p - 1)) / largest_product);
+    const std::uint16_t* g = generator.data();
+    // The register, on the stack up to PDF417's largest check count.
+    std::array<std::uint32_t, 512> on_stack;
+    std::vector<std::uint32_t> on_heap(check_count > on_stack.size() ? check_count : 0);
+    std::uint32_t* r = check_count > on_stack.size() ? on_heap.data() : on_stack.data();
+    std::fill(r, r + check_count, std::uint32_t{0});
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t end = count - done > steps ? done + steps : count;
+        for (; done < end; ++done, data += data_step) {
+            const std::uint32_t f = mod.reduce(*data + r[0]);
+            shift_and_add_multiple(r, g, static_cast<std::uint16_t>(f == 0 ? 0 : p - f), check_count);
+        }
+        for (std::size_t j = 0; j < check_count; ++j) r[j] = mod.reduce(r[j]);
+    }
+    for (std::size_t j = 0; j < check_count; ++j) out[j * out_step] = static_cast<Sym>(r[j] == 0 ? 0 : p - r[j]);
 }
 
 // The register held in W words, unrolled for each width so that it stays in registers.
@@ -246,7 +250,7 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
 
     if (field.size <= 256 && check_count <= RsBlockEncoder::MAX_CHECKS) {
         std::vector<std::uint16_t> checks(check_count);
-        std::array<std::uint64_t, RsBlockEncoder::ROWS * RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)> rows;
+        std::array<std::uint64_t, RsBlockEncoder::table_size(RsBlockEncoder::MAX_CHECKS)> rows;
         build_rs_block_rows(field, check_count, first_root, rows.data());
         RsBlockEncoder(check_count, rows.data()).encode(data.data(), data.size(), 1, checks.data(), 1);
         return checks;
@@ -262,37 +266,14 @@ std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const 
     return LongDivision(field, g.data(), check_count).encode(data);
 }
 
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t check_count, unsigned first_root) {
-    if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
-    std::vector<std::uint16_t> g(check_count + 1);
-    rs_generator(tables, check_count, first_root, g.data());
-    std::vector<std::uint8_t> checks(check_count);
-    divide_by_products(tables, data, g.data(), check_count, checks.data());
-    return checks;
+void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint8_t* data,
+                           std::size_t count, std::size_t data_step, std::uint8_t* out, std::size_t out_step) {
+    divide_prime_field(generator, p, data, count, data_step, out, out_step);
 }
 
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
-                                                 std::uint32_t p, std::uint32_t base) {
-    check_prime_modulus(p, base);
-    // Check words are 16-bit, and so is any useful count.
-    if (check_count > 0xFFFF) internal_failure("Reed-Solomon check count out of range");
-    // Built in 32-bit words, which the compiler vectorises with the reductions.
-    std::vector<std::uint32_t> wide(check_count + 1);
-    with_barrett_modulus(p, [&](const auto& mod) {
-        prime_field_generator(check_count, p, base, wide.data(), [&mod](std::uint32_t x) { return mod.reduce(x); });
-    });
-    const std::vector<std::uint16_t> generator(wide.begin(), wide.end());
-    return rs_encode_prime_field(data, generator, p);
-}
-
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
-                                                 std::span<const std::uint16_t> generator, std::uint32_t p) {
-    check_prime_modulus(p, 0);
-    if (generator.empty() || generator.size() > 0x10000) internal_failure("Reed-Solomon check count out of range");
-    std::vector<std::uint16_t> checks;
-    with_barrett_modulus(p, [&](const auto& mod) { checks = divide_prime_field(data, generator, mod); });
-    return checks;
+void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint16_t* data,
+                           std::size_t count, std::size_t data_step, std::uint16_t* out, std::size_t out_step) {
+    divide_prime_field(generator, p, data, count, data_step, out, out_step);
 }
 
 }  // namespace orvantis

@@ -1,8 +1,19 @@
 // The Reed-Solomon encoders shared by the 2-D, stacked and postal codes. Check symbols come
 // back highest degree first. Nothing here keeps state between calls: the tables of the codes
 // whose check counts are fixed are built by the compiler, the others within the call.
+//
+// Which entry serves which code:
+// - RsBlockEncoders (RsBlockEncoder): GF(2^m) of at most 256 elements with check counts fixed
+//   in advance, tables built by the compiler (the QR family, Data Matrix, MaxiCode, the Aztec
+//   mode message, Australia Post, Mailmark);
+// - rs_encode_gf2m: any GF(2^m) and any check count, tables built in the call (Aztec data);
+// - rs_encode_prime_field with PrimeFieldGenerators: the integers modulo a prime (PDF417 and
+//   MicroPDF417 modulo 929, DotCode modulo 113).
+// The two table-driven forms read data and write checks with a stride, so that interleaved
+// blocks are encoded in place.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -19,69 +30,88 @@ namespace orvantis {
 // Data words must lie in the field.
 std::vector<std::uint16_t> rs_encode_gf2m(GaloisFieldRef field, std::span<const std::uint16_t> data,
                                           std::size_t check_count, unsigned first_root);
-std::vector<std::uint8_t> rs_encode_gf256(const Gf256Tables& tables, std::span<const std::uint8_t> data,
-                                          std::size_t check_count, unsigned first_root);
-// Over the integers modulo p (PDF417: p = 929, base 3); results are the complemented remainder.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data, std::size_t check_count,
-                                                 std::uint32_t p, std::uint32_t base);
-// The same with the generator given (as prime_field_generator makes it); the check count is
-// generator.size() - 1.
-std::vector<std::uint16_t> rs_encode_prime_field(std::span<const std::uint16_t> data,
-                                                 std::span<const std::uint16_t> generator, std::uint32_t p);
+
+// Check words over the integers modulo p for `generator` (as prime_field_generator makes it;
+// the check count is generator.size() - 1), each the complement of a remainder word, below p.
+// The `count` data words are data[0], data[data_step], ...; check j (highest degree first)
+// goes to out[j * out_step]. The byte form needs p <= 256.
+void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint8_t* data,
+                           std::size_t count, std::size_t data_step, std::uint8_t* out, std::size_t out_step);
+void rs_encode_prime_field(std::span<const std::uint16_t> generator, std::uint32_t p, const std::uint16_t* data,
+                           std::size_t count, std::size_t data_step, std::uint16_t* out, std::size_t out_step);
+
+// Constant tables for a fixed list of check counts, stored back to back in one array: Size(c)
+// entries for count c, in the order of Counts, found through an index by count.
+template <typename Entry, std::size_t (*Size)(std::size_t), std::size_t... Counts>
+class CheckCountTables {
+public:
+    static constexpr std::array<std::size_t, sizeof...(Counts)> COUNTS = {Counts...};
+
+    static constexpr bool contains(std::size_t check_count) { return offset(check_count) != ABSENT; }
+
+    // The table of `check_count`; fails as an internal error for a count without one.
+    constexpr std::span<Entry> operator[](std::size_t check_count) {
+        return std::span(entries_).subspan(offset_of_table(check_count), Size(check_count));
+    }
+    constexpr std::span<const Entry> operator[](std::size_t check_count) const {
+        return std::span(entries_).subspan(offset_of_table(check_count), Size(check_count));
+    }
+
+private:
+    static constexpr std::size_t ABSENT = SIZE_MAX;
+    static constexpr std::size_t LARGEST = std::ranges::max(COUNTS);
+    // Where the table of each count from 0 to LARGEST starts, or ABSENT.
+    static constexpr std::array<std::size_t, LARGEST + 1> OFFSETS = [] {
+        std::array<std::size_t, LARGEST + 1> offsets{};
+        offsets.fill(ABSENT);
+        std::size_t at = 0;
+        for (const std::size_t c : COUNTS) {
+            offsets[c] = at;
+            at += Size(c);
+        }
+        return offsets;
+    }();
+
+    static constexpr std::size_t offset(std::size_t check_count) {
+        return check_count <= LARGEST ? OFFSETS[check_count] : ABSENT;
+    }
+    static constexpr std::size_t offset_of_table(std::size_t check_count) {
+        const std::size_t at = offset(check_count);
+        if (at == ABSENT) internal_failure("Reed-Solomon check count without a table");
+        return at;
+    }
+
+    std::array<Entry, (Size(Counts) + ... + 0)> entries_{};
+};
 
 // The generator over the integers modulo p for c = check_count checks,
 // g(x) = (x - base^1)(x - base^2)...(x - base^c), g[j] the coefficient of x^(c-j) (g[0] = 1),
 // into g[0..c]; p * p and base * p below 2^32.
-// `reduce` takes any value below p * p to its remainder modulo p.
-template <typename Coefficient, typename Reduce>
-constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, Coefficient* g,
-                                     const Reduce& reduce) {
+constexpr void prime_field_generator(std::size_t check_count, std::uint32_t p, std::uint32_t base, std::uint16_t* g) {
     g[0] = 1;
     for (std::size_t j = 1; j <= check_count; ++j) g[j] = 0;
     std::uint32_t root = base;
     for (std::size_t i = 1; i <= check_count; ++i) {
         const std::uint32_t c = root % p;
         for (std::size_t j = i; j >= 1; --j) {
-            const std::uint32_t v = p + g[j] - reduce(c * g[j - 1]);
-            g[j] = static_cast<Coefficient>(v >= p ? v - p : v);
+            const std::uint32_t v = p + g[j] - c * g[j - 1] % p;
+            g[j] = static_cast<std::uint16_t>(v >= p ? v - p : v);
         }
         root = base * c;
     }
 }
 
+constexpr std::size_t prime_field_generator_size(std::size_t check_count) { return check_count + 1; }
+
 // The prime-field generators of a code whose check counts are fixed, one per count in N,
-// built by the compiler.
+// built by the compiler; generators[c] is g[0..c].
 template <std::size_t... N>
-class PrimeFieldGenerators {
+class PrimeFieldGenerators : public CheckCountTables<std::uint16_t, prime_field_generator_size, N...> {
 public:
     consteval PrimeFieldGenerators(std::uint32_t p, std::uint32_t base) {
-        std::size_t at = 0;
-        for (const std::size_t check_count : CHECKS) {
-            prime_field_generator(check_count, p, base, coefficients_.data() + at,
-                                  [p](std::uint32_t x) { return x % p; });
-            at += check_count + 1;
-        }
+        for (const std::size_t check_count : this->COUNTS)
+            prime_field_generator(check_count, p, base, (*this)[check_count].data());
     }
-
-    static constexpr bool contains(std::size_t check_count) {
-        for (const std::size_t c : CHECKS)
-            if (c == check_count) return true;
-        return false;
-    }
-
-    // g[0..check_count]; fails as an internal error for a count the code does not use.
-    std::span<const std::uint16_t> operator[](std::size_t check_count) const {
-        std::size_t at = 0;
-        for (const std::size_t c : CHECKS) {
-            if (c == check_count) return std::span(coefficients_).subspan(at, check_count + 1);
-            at += c + 1;
-        }
-        internal_failure("Reed-Solomon check count without a generator");
-    }
-
-private:
-    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
-    std::array<std::uint16_t, (N + ... + 0) + sizeof...(N)> coefficients_{};
 };
 
 // The generator for c = check_count checks, g(x) = (x - alpha^r)(x - alpha^(r+1))...(x - alpha^(r+c-1))
@@ -127,8 +157,9 @@ public:
     static constexpr std::size_t ROWS = 32;        // 16 values of each half of f
 
     static constexpr std::size_t words_for(std::size_t check_count) { return (check_count + 7) / 8; }
+    static constexpr std::size_t table_size(std::size_t check_count) { return ROWS * words_for(check_count); }
 
-    // `rows`: ROWS * words_for(check_count) words, as build_rs_block_rows writes them.
+    // `rows`: table_size(check_count) words, as build_rs_block_rows writes them.
     constexpr RsBlockEncoder(std::size_t check_count, const std::uint64_t* rows)
         : check_count_(check_count), rows_(rows) {}
 
@@ -190,39 +221,29 @@ class RsBlockEncoders {
 public:
     template <typename Field>
     consteval RsBlockEncoders(const Field& field, unsigned first_root) {
-        std::size_t at = 0;
-        for (const std::size_t check_count : CHECKS) {
-            build_rs_block_rows(field, check_count, first_root, rows_.data() + at);
-            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(check_count);
-        }
+        for (const std::size_t check_count : Rows::COUNTS)
+            build_rs_block_rows(field, check_count, first_root, rows_[check_count].data());
     }
 
-    static constexpr bool contains(std::size_t check_count) {
-        for (const std::size_t c : CHECKS)
-            if (c == check_count) return true;
-        return false;
-    }
+    static constexpr bool contains(std::size_t check_count) { return Rows::contains(check_count); }
 
     // Fails as an internal error for a count the code does not use.
     RsBlockEncoder operator[](std::size_t check_count) const {
-        std::size_t at = 0;
-        for (const std::size_t c : CHECKS) {
-            if (c == check_count) return RsBlockEncoder(check_count, rows_.data() + at);
-            at += RsBlockEncoder::ROWS * RsBlockEncoder::words_for(c);
-        }
-        internal_failure("Reed-Solomon check count without a table");
+        return RsBlockEncoder(check_count, rows_[check_count].data());
     }
 
 private:
-    static constexpr std::array<std::size_t, sizeof...(N)> CHECKS = {N...};
-    std::array<std::uint64_t, RsBlockEncoder::ROWS*(RsBlockEncoder::words_for(N) + ... + 0)> rows_{};
+    using Rows = CheckCountTables<std::uint64_t, RsBlockEncoder::table_size, N...>;
+    Rows rows_;
 };
 
-template <std::size_t... I>
-RsBlockEncoders<(I + 1)...> rs_block_encoders_from_one(std::index_sequence<I...>);
+template <template <std::size_t...> class Tables, std::size_t... I>
+Tables<(I + 1)...> tables_from_one(std::index_sequence<I...>);
 
-// The block encoders of every check count from 1 to N.
+// The block encoders and the prime-field generators of every check count from 1 to N.
 template <std::size_t N>
-using RsBlockEncodersUpTo = decltype(rs_block_encoders_from_one(std::make_index_sequence<N>()));
+using RsBlockEncodersUpTo = decltype(tables_from_one<RsBlockEncoders>(std::make_index_sequence<N>()));
+template <std::size_t N>
+using PrimeFieldGeneratorsUpTo = decltype(tables_from_one<PrimeFieldGenerators>(std::make_index_sequence<N>()));
 
 }  // namespace orvantis

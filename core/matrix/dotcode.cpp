@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/families.h"
+#include "core/math/reed_solomon.h"
 #include "core/text.h"
 
 namespace orvantis {
@@ -402,30 +403,8 @@ void check_grid(std::size_t w, std::size_t h, std::size_t cells) {
     if (w < 5 || h < 5 || (w + h) % 2 == 0 || cells != w * h) internal_failure("DotCode grid of the wrong shape");
 }
 
-// GF(113) is the integers modulo the prime 113; products come from a table so the
-// check-word loop divides nothing.
-constexpr auto GF_PRODUCTS = [] {
-    std::array<std::array<std::uint8_t, GF>, GF> t{};
-    for (unsigned a = 0; a < GF; ++a)
-        for (unsigned b = 0; b < GF; ++b) t[a][b] = static_cast<std::uint8_t>(a * b % GF);
-    return t;
-}();
-
-unsigned gf_mul(unsigned a, unsigned b) { return GF_PRODUCTS[a][b]; }
-// Branch-free: the operands are random, so a branch would miss half the time.
-unsigned gf_sub(unsigned a, unsigned b) { return a - b + (GF & (0u - static_cast<unsigned>(a < b))); }
-unsigned gf_add(unsigned a, unsigned b) { return gf_sub(a, GF - b); }
-
-// Product of (x - 3^i), i = 1..k, highest degree first; g[0] = 1.
-void build_generator(std::size_t k, std::vector<unsigned>& g) {
-    g.assign(1, 1);
-    unsigned root = 1;
-    for (std::size_t i = 1; i <= k; ++i) {
-        root = gf_mul(root, 3);
-        g.push_back(0);
-        for (std::size_t j = g.size() - 1; j > 0; --j) g[j] = gf_sub(g[j], gf_mul(root, g[j - 1]));
-    }
-}
+// The generators of every check count a block can have: a block holds at most 112 values.
+constexpr PrimeFieldGeneratorsUpTo<112> GF113_GENERATORS(GF, 3);
 
 using Score = std::int64_t;
 constexpr Score SCORE_MAX = std::numeric_limits<Score>::max();
@@ -531,26 +510,13 @@ void apply_dotcode_mask_and_rs(unsigned mask, std::span<const std::uint8_t> data
 
     // Block s owns positions s, s + b, s + 2b, ...: its data first, then its check words.
     const std::size_t blocks = (nd + check_count + 112) / 112;
-    std::vector<unsigned> generator;
-    std::vector<unsigned> remainder;
-    std::size_t generator_degree = std::numeric_limits<std::size_t>::max();
     for (std::size_t s = 0; s < blocks; ++s) {
         const std::size_t block_data = s < data_length ? (data_length - s + blocks - 1) / blocks : 0;
         const std::size_t block_total = (total - s + blocks - 1) / blocks;
-        const std::size_t k = block_total - block_data;
-        if (k != generator_degree) {
-            build_generator(k, generator);
-            generator_degree = k;
-        }
-        // D(x) * x^k mod g(x), the first data value at the highest degree.
-        remainder.assign(k + 1, 0);
-        for (std::size_t i = 0; i < block_data && k > 0; ++i) {
-            const auto& times_feedback = GF_PRODUCTS[gf_add(out[s + i * blocks], remainder[0])];
-            for (std::size_t j = 0; j < k; ++j)
-                remainder[j] = gf_sub(remainder[j + 1], times_feedback[generator[j + 1]]);
-        }
-        for (std::size_t j = 0; j < k; ++j)
-            out[s + (block_data + j) * blocks] = static_cast<std::uint8_t>(gf_sub(0, remainder[j]));
+        if (block_total == block_data) continue;
+        std::uint8_t* block = out.data() + s;
+        rs_encode_prime_field(GF113_GENERATORS[block_total - block_data], GF, block, block_data, blocks,
+                              block + block_data * blocks, blocks);
     }
 }
 

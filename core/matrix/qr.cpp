@@ -539,19 +539,6 @@ std::uint32_t qr_format_word(unsigned level, unsigned mask) { return QR_FORMAT_W
 
 std::uint32_t qr_version_word(unsigned version) { return (version << 12) | gf2_remainder(version << 12, 0x1F25); }
 
-void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask) {
-    reserve_format_bits(modules, function_modules, format_modules(modules.width, modules.words_per_row),
-                        qr_format_word(level, mask));
-}
-
-QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
-    QrFunctionTemplate t = build_function_template(version);
-    write_format_bits(t.grid.modules.words.data(), t.format, qr_format_word(level, 0));
-    return std::move(t.grid);
-}
-
-bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j) { return mask_condition(mask, i, j); }
-
 Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool fnc1, std::string human_readable,
                                 const EncodeOptions& options) {
     if (data.empty()) return EncodeError::empty_input();
@@ -611,5 +598,18 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
     s.iso15424 = info.iso15424;
     return s;
 }
+
+QrGrid draw_qr_function_patterns(unsigned version, unsigned level) {
+    QrFunctionTemplate t = build_function_template(version);
+    write_format_bits(t.grid.modules.words.data(), t.format, qr_format_word(level, 0));
+    return std::move(t.grid);
+}
+
+void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask) {
+    reserve_format_bits(modules, function_modules, format_modules(modules.width, modules.words_per_row),
+                        qr_format_word(level, mask));
+}
+
+bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j) { return mask_condition(mask, i, j); }
 
 }  // namespace orvantis

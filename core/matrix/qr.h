@@ -1,6 +1,7 @@
 // QR Code Model 2 (ISO/IEC 18004), versions 1 to 40, and the pieces that Micro QR
-// shares with it: the alphanumeric set, the data-bit writers, the finder pattern and
-// the BCH code of the format and version information.
+// shares with it: the modes and their data-bit writers, the Reed-Solomon block encoders
+// (rMQR's too) and the BCH remainder of the format information. Micro QR draws its own
+// finder, timing and format areas.
 #pragma once
 
 #include <array>
@@ -88,15 +89,9 @@ struct QrGrid {
 
 // A 7x7 finder with its light separator ring, centred on (x, y), clipped to the grid.
 void draw_qr_finder(QrGrid& g, int x, int y);
-// Both copies of the format information and the dark module, marked as function modules.
-void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask);
-// Timing, finder and alignment patterns, reserved format areas and version information.
-QrGrid draw_qr_function_patterns(unsigned version, unsigned level);
 // The 15-bit format word of a level index and mask, and the 18-bit version word.
 std::uint32_t qr_format_word(unsigned level, unsigned mask);
 std::uint32_t qr_version_word(unsigned version);
-// Whether mask 0-7 inverts the module at row i, column j (ISO/IEC 18004, table 10).
-bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j);
 
 // One segment of `data` (numeric, alphanumeric or byte mode) with optional FNC1 and
 // ECI headers, at the smallest version that holds it, best of eight masks.
@@ -105,5 +100,13 @@ Result<Symbol> encode_qr_model2(Symbology symbology, std::string_view data, bool
 
 // Micro QR M2 or M4, the first of five version/level candidates that holds the payload.
 Result<Symbol> encode_micro_qr(std::string_view payload, const EncodeOptions& options);
+
+// For tests: the pieces that rebuild a symbol under each of the eight masks.
+// Timing, finder and alignment patterns, reserved format areas and version information.
+QrGrid draw_qr_function_patterns(unsigned version, unsigned level);
+// Both copies of the format information and the dark module, marked as function modules.
+void draw_qr_format_info(BitMatrix& modules, BitMatrix& function_modules, unsigned level, unsigned mask);
+// Whether mask 0-7 inverts the module at row i, column j (ISO/IEC 18004, table 10).
+bool qr_mask_condition(unsigned mask, std::size_t i, std::size_t j);
 
 }  // namespace orvantis

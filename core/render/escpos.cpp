@@ -12,7 +12,10 @@ namespace orvantis {
 
 namespace {
 
-// GS v 0 states its width in bytes and its height in rows as 16-bit values.
+// GS v 0 with mode 0 (normal size), then its width in bytes and its height in rows
+// as 16-bit values.
+constexpr std::string_view GS_V_0 = std::string_view("\x1D\x76\x30\0", 4);
+constexpr std::uint64_t GS_V_0_HEADER = GS_V_0.size() + 2 + 2;
 constexpr std::uint32_t GS_V_0_MAX = 65535;
 
 void put_u16_le(render::Cursor& out, std::uint64_t v) {
@@ -30,14 +33,13 @@ Bytes render_escpos(const Symbol& symbol, std::uint32_t module_px) {
     if (stride > GS_V_0_MAX) internal_failure("ESC/POS raster row above 65535 bytes");
     // Taller images go out as several commands of at most 65535 rows, top band first.
     const std::uint64_t commands = std::max<std::uint64_t>(1, (std::uint64_t{g.height} + GS_V_0_MAX - 1) / GS_V_0_MAX);
-    const std::size_t length = render::checked_output(stride * g.height + 8 * commands);
+    const std::size_t length = render::checked_output(stride * g.height + GS_V_0_HEADER * commands);
     std::vector<std::uint8_t> dots(stride);
 
-    return render::fill_output<Bytes>(length, [&](render::Cursor& out) {
+    return render::fill_output<Bytes>("ESC/POS", length, [&](render::Cursor& out) {
         std::uint64_t row = 0;
         const auto command = [&] {
-            out.put("\x1D\x76\x30");
-            out.put('\0');  // mode 0: normal size
+            out.put(GS_V_0);
             put_u16_le(out, stride);
             put_u16_le(out, std::min<std::uint64_t>(g.height - row, GS_V_0_MAX));
         };

@@ -198,61 +198,71 @@ inline std::uint64_t count_marks(const Symbol& symbol) {
     return marks;
 }
 
-// Longest text of a float of magnitude at most `limit` in fixed notation with
-// `decimals` digits: sign, integer digits (one more when rounding carries), point
-// and decimals. A limit past 10^18 gets the 39 integer digits of the float range.
-inline std::uint64_t fixed_length_bound(float limit, int decimals) {
-    const std::uint64_t integer_digits = limit < 1e18f ? decimal_digits(static_cast<std::uint64_t>(limit) + 1) : 39;
-    return 1 + integer_digits + 1 + static_cast<std::uint64_t>(decimals);
-}
-
 inline void append_decimal(std::string& out, std::uint64_t value) {
     char digits[20];
-    Cursor cursor(digits);
+    Cursor cursor(digits, digits + sizeof digits, "decimal");
     cursor.put_decimal(value);
     out.append(digits, cursor.position());
 }
 
-// The marks as EPS and PDF lines "x y w h {op}\n", numbers with two decimals, where
-// y_of(mark) gives a mark's y. y and h depend on the rows only, which all marks of
-// a row (and all bars of a linear symbol) share, so they are formatted once and
-// copied. Flattened, with the cursor in and out by value, for the same reason as
-// the SVG path.
-template <typename YOf>
-[[gnu::flatten]] Cursor put_rect_lines(Cursor out, const Symbol& symbol, float s, YOf y_of, std::string_view op) {
+// The text of a row's marks that EPS and PDF lines share: "{y} " after x, and
+// "{h} {op}" after the width. Formatted once per row and copied into every mark.
+struct RectRowTexts {
+    NumberText y_text, h_text;
+};
+
+inline RectRowTexts rect_row_texts(float y, float h, std::string_view op) {
+    return {saved_text<NumberText>([&](Cursor& t) {
+                t.put_fixed<2>(y);
+                t.put(' ');
+            }),
+            saved_text<NumberText>([&](Cursor& t) {
+                t.put_fixed<2>(h);
+                t.put(' ');
+                t.put(op);
+            })};
+}
+
+// One EPS or PDF line "x y w h {op}\n", numbers with two decimals.
+template <typename Out>
+void put_rect_line(Out& out, float x, float w, const RectRowTexts& row) {
+    out.template put_fixed<2>(x);
+    out.put(' ');
+    out.put(row.y_text);
+    out.template put_fixed<2>(w);
+    out.put(' ');
+    out.put(row.h_text);
+}
+
+// The marks as EPS and PDF lines, where y_of(mark) gives a mark's y. Flattened, with
+// the cursor in and out by value, for the same reason as the SVG path.
+template <typename Out, typename YOf>
+[[gnu::flatten]] Out put_rect_lines(Out out, const Symbol& symbol, float module_pt, YOf y_of, std::string_view op) {
     const std::uint32_t q = symbol.quiet_zone;
     Mark rows{NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, false};
-    NumberText y_text{}, h_text{};
+    RectRowTexts row_texts{};
     for_each_mark(symbol, [&](const Mark& r) {
         if (r.r0 != rows.r0 || r.r1 != rows.r1 || r.bottom_bearer != rows.bottom_bearer) {
             rows = r;
-            y_text = saved_text<NumberText>([&](Cursor& t) {
-                t.put_fixed<2>(y_of(r));
-                t.put(' ');
-            });
-            h_text = saved_text<NumberText>([&](Cursor& t) {
-                t.put_fixed<2>(static_cast<float>(r.r1 - r.r0) * s);
-                t.put(' ');
-                t.put(op);
-            });
+            row_texts = rect_row_texts(y_of(r), static_cast<float>(r.r1 - r.r0) * module_pt, op);
         }
-        out.put_fixed<2>(static_cast<float>(std::uint64_t{r.x0} + q) * s);
-        out.put(' ');
-        out.put(y_text);
-        out.put_fixed<2>(static_cast<float>(r.x1 - r.x0) * s);
-        out.put(' ');
-        out.put(h_text);
+        put_rect_line(out, static_cast<float>(std::uint64_t{r.x0} + q) * module_pt,
+                      static_cast<float>(r.x1 - r.x0) * module_pt, row_texts);
     });
     return out;
 }
 
-// Longest "x y w h " of a mark on a page whose numbers stay within `limit_w` across
-// and `limit_h` up: x and w within the width, y within the height, and h too for
-// whole bars, while a row run is one module of s points high.
-inline std::uint64_t rect_operands_bound(const Symbol& symbol, float limit_w, float limit_h, float s) {
-    const std::uint64_t height_text = fixed_length_bound(limit_h, 2);
-    return 4 + 2 * fixed_length_bound(limit_w, 2) + height_text +
-           (draws_whole_bars(symbol) ? height_text : fixed_length_bound(s, 2));
+// The length of a mark's line with the numbers x, y, w and h. A number's text never
+// gets shorter as its size grows, so the numbers of the largest size a page allows
+// give the longest line, and the smallest the shortest.
+inline std::uint64_t rect_line_size(float x, float y, float w, float h, std::string_view op) {
+    const RectRowTexts row = rect_row_texts(y, h, op);
+    return counted_size([&](Counter& out) { put_rect_line(out, x, w, row); });
+}
+
+// The tallest mark of a symbol, in points: a whole bar, or one module row.
+inline float tallest_mark(const Symbol& symbol, float page_h, float module_pt) {
+    return draws_whole_bars(symbol) ? page_h : module_pt;
 }
 
 // Vector module size in points: at least 0.5, and 0.5 for NaN and infinities.
@@ -261,7 +271,7 @@ inline float clamp_module_points(float module_pt) {
     return module_pt;
 }
 
-// The page extent in points, (2q + modules) * s. A host's module size can be finite
+// The page extent in points, (2q + modules) * module_pt. A host's module size can be finite
 // yet push this past the float range; infinity has no place in a PostScript or PDF
 // number, so such a document fails instead of being written with "inf" in it.
 inline float checked_page_extent(std::uint64_t span, float module_pt) {
@@ -274,18 +284,20 @@ inline float checked_page_extent(std::uint64_t span, float module_pt) {
 // the rows are not read twice for the few bytes a smaller block would save.
 inline constexpr std::uint64_t SMALL_DOCUMENT_BYTES = 64 * 1024;
 
-// Upper bound of a vector document: `fixed` bytes plus `per_mark` for each
-// rectangle, refused above the budget before anything is drawn. A row of w modules
-// holds at most (w + 1) / 2 runs, and whole bars two bearers besides; a document
-// that could be larger counts its rectangles.
-inline std::size_t vector_output_bound(const Symbol& symbol, std::uint64_t per_mark, std::uint64_t fixed) {
+// Lower and upper bounds of a vector document: `rest` bytes plus, for each
+// rectangle, from shortest() to `longest` bytes. A row of w modules holds at most
+// (w + 1) / 2 runs, and whole bars two bearers besides; a document that could be
+// larger counts its rectangles, and only such a document needs its lower bound.
+template <typename Shortest>
+SizeBounds vector_output_bounds(const Symbol& symbol, Shortest&& shortest, std::uint64_t longest, std::uint64_t rest) {
     const BitMatrix& m = symbol.modules;
     const std::uint64_t runs_per_row = (std::uint64_t{m.width} + 1) / 2;
     const std::uint64_t most_marks =
         draws_whole_bars(symbol) ? checked_add(runs_per_row, 2) : checked_mul(runs_per_row, m.height);
-    const std::uint64_t most_bytes = checked_add(checked_mul(most_marks, per_mark), fixed);
-    if (most_bytes <= SMALL_DOCUMENT_BYTES) return static_cast<std::size_t>(most_bytes);
-    return checked_output(checked_add(checked_mul(count_marks(symbol), per_mark), fixed));
+    const std::uint64_t most_bytes = checked_add(checked_mul(most_marks, longest), rest);
+    if (most_bytes <= SMALL_DOCUMENT_BYTES) return {rest, most_bytes};
+    const std::uint64_t marks = count_marks(symbol);
+    return {checked_add(checked_mul(marks, shortest()), rest), checked_add(checked_mul(marks, longest), rest)};
 }
 
 }  // namespace orvantis::render

@@ -1,22 +1,27 @@
 // Where the writers put their bytes. Each writer works out an upper bound of its
 // output from the symbol and the options, gets one block of that size, fills it
-// front to back through a Cursor that never checks or grows, and cuts the block to
-// the length written. Numbers are formatted straight into the block.
+// front to back through a Cursor and cuts the block to the length written. Numbers
+// are formatted straight into the block. Release builds trust the bound and write
+// unchecked; debug, sanitizer and fuzz builds (ORVANTIS_CHECKED_OUTPUT) check every
+// write against it and fail at the write that would pass it, naming the writer.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/error.h"
+#include "core/limits.h"
 
 namespace orvantis::render {
 
@@ -177,29 +182,83 @@ using NumberText = SavedText<64>;
 // Bytes a writer may touch past its bound: saved texts are copied whole.
 inline constexpr std::size_t OUTPUT_SLACK = 64;
 
-// A write position in a block sized by an upper bound of everything written.
+#ifdef ORVANTIS_CHECKED_OUTPUT
+inline constexpr bool CHECKED_OUTPUT = true;
+#else
+inline constexpr bool CHECKED_OUTPUT = false;
+#endif
+
+// Fails a write that would pass the bound of `writer`'s output.
+[[noreturn]] void output_overrun(const char* writer);
+
+// A write position in a block sized by an upper bound of everything written: `end`
+// is where the bound ends and `writer` names the writer, for the checked builds.
 class Cursor {
 public:
-    explicit Cursor(char* at) : at_(at) {}
+    Cursor(char* at, [[maybe_unused]] const char* end, [[maybe_unused]] const char* writer) : at_(at) {
+#ifdef ORVANTIS_CHECKED_OUTPUT
+        end_ = end;
+        writer_ = writer;
+#endif
+    }
     char* position() const { return at_; }
-    void skip(std::size_t n) { at_ += n; }
+    void skip(std::size_t n) {
+        claim(n);
+        at_ += n;
+    }
+    // A cursor `n` bytes further on in the same block, such as a stream written
+    // behind a gap for its length.
+    Cursor ahead(std::size_t n) const {
+        Cursor later = *this;
+        later.claim(n);
+        later.at_ += n;
+        return later;
+    }
 
-    void put(char c) { *at_++ = c; }
+    void put(char c) {
+        claim(1);
+        *at_++ = c;
+    }
     void put(std::string_view text) {
+        claim(text.size());
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
-    // One whole copy, of which the text's size counts.
+    // One whole copy, of which the text's size counts: the copy reaches N bytes on,
+    // which the slack behind the bound covers.
     template <std::size_t N>
     void put(const SavedText<N>& text) {
+        static_assert(N <= OUTPUT_SLACK, "a saved text is copied whole, into the slack past the bound");
+        claim(text.size);
         std::memcpy(at_, text.bytes, N);
         at_ += text.size;
     }
     // The `size` bytes written from `from` on, once more; a 16-byte copy, so at
     // most 16 of them.
     void repeat(const char* from, std::size_t size) {
+        static_assert(16 <= OUTPUT_SLACK, "repeat copies 16 bytes, into the slack past the bound");
+        claim(size);
         std::memmove(at_, from, 16);
         at_ += size;
+    }
+    // `size` bytes from `from`, which may overlap the bytes written here.
+    void copy(const char* from, std::size_t size) {
+        claim(size);
+        if (from != at_) std::memmove(at_, from, size);
+        at_ += size;
+    }
+    // Each byte as two upper-case hexadecimal digits, high digit first. The digits go
+    // through a local pointer: a char store through the cursor's own field could
+    // alias it, which would reload the field for every digit.
+    void put_hex(const std::uint8_t* bytes, std::size_t n) {
+        static constexpr char DIGITS[] = "0123456789ABCDEF";
+        claim(2 * n);
+        char* to = at_;
+        for (std::size_t i = 0; i < n; ++i) {
+            *to++ = DIGITS[bytes[i] >> 4];
+            *to++ = DIGITS[bytes[i] & 0x0F];
+        }
+        at_ = to;
     }
     // Numbers below 10,000 are most of what the writers print: they take one
     // division at most, and no branch on their length.
@@ -208,11 +267,13 @@ public:
             put_below_100(static_cast<std::uint32_t>(value));
         } else if (value < 10000) {
             const auto v = static_cast<std::uint32_t>(value);
+            claim(4);
             put_below_100(v / 100);
             std::memcpy(at_, &DIGIT_PAIRS[2 * (v % 100)], 2);
             at_ += 2;
         } else {
             const unsigned digits = decimal_digits(value);
+            claim(digits);
             at_ += digits;
             write_digits_backwards(at_, value, digits);
         }
@@ -221,6 +282,7 @@ public:
     void put_decimal(std::uint64_t value, unsigned width) {
         const unsigned digits = decimal_digits(value);
         const unsigned total = digits > width ? digits : width;
+        claim(total);
         at_ += total;
         write_digits_backwards(at_, value, total);
     }
@@ -234,15 +296,30 @@ public:
 
 private:
     void put_below_100(std::uint32_t v) {
+        claim(2);
         std::memcpy(at_, &SHORT_NUMBERS[2 * v], 2);
         at_ += v < 10 ? 1 : 2;
     }
+    // Room for `n` more bytes within the bound; checked builds only.
+    void claim([[maybe_unused]] std::size_t n) const {
+#ifdef ORVANTIS_CHECKED_OUTPUT
+        if (n > static_cast<std::size_t>(end_ - at_)) output_overrun(writer_);
+#endif
+    }
 
     char* at_;
+#ifdef ORVANTIS_CHECKED_OUTPUT
+    const char* end_;
+    const char* writer_;
+#endif
 };
 
+// A float in fixed notation with Decimals (1 or 2) digits after the point, as an
+// integer: the value times 10^Decimals, rounded to the nearest integer with ties to
+// even, in `scaled`. False for floats that are not finite or of 2^32 and above, which
+// the general routine writes.
 template <int Decimals>
-void Cursor::put_fixed(float value) {
+bool scaled_fixed(float value, std::uint64_t& scaled) {
     static_assert(Decimals == 1 || Decimals == 2);
     constexpr std::uint32_t scale = Decimals == 1 ? 10 : 100;
     const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -254,15 +331,9 @@ void Cursor::put_fixed(float value) {
         mantissa |= 0x800000;
         exponent = static_cast<int>(biased) - 150;
     }
-    if (biased == 0xFF || exponent > 8) {
-        // Not finite, or 2^32 and above: rare enough for the general routine.
-        const auto r = std::to_chars(at_, at_ + 64, static_cast<double>(value), std::chars_format::fixed, Decimals);
-        at_ = r.ptr;
-        return;
-    }
-    // value * 10^Decimals, rounded to the nearest integer with ties to even.
+    if (biased == 0xFF || exponent > 8) return false;
     // mantissa * scale is below 2^31, so every step here is exact.
-    std::uint64_t scaled = mantissa * scale;
+    scaled = mantissa * scale;
     if (exponent >= 0) {
         scaled <<= exponent;
     } else if (exponent > -40) {
@@ -274,7 +345,22 @@ void Cursor::put_fixed(float value) {
     } else {
         scaled = 0;  // below 2^-9 of a unit of the last digit: rounds to zero
     }
-    if (bits >> 31) put('-');
+    return true;
+}
+
+template <int Decimals>
+void Cursor::put_fixed(float value) {
+    constexpr std::uint32_t scale = Decimals == 1 ? 10 : 100;
+    std::uint64_t scaled = 0;
+    if (!scaled_fixed<Decimals>(value, scaled)) {
+        // Rare enough for the general routine.
+        char text[64];  // at most 43 bytes: sign, 39 digits, point and decimals
+        const auto r =
+            std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, Decimals);
+        put(std::string_view(text, static_cast<std::size_t>(r.ptr - text)));
+        return;
+    }
+    if (std::signbit(value)) put('-');
     // Below 2^32 * 100: the whole part fits 32 bits once the common case is split off.
     std::uint32_t fraction;
     if (scaled <= 0xFFFFFFFFu) {
@@ -289,6 +375,7 @@ void Cursor::put_fixed(float value) {
     if constexpr (Decimals == 1) {
         put(static_cast<char>('0' + fraction));
     } else {
+        claim(2);
         std::memcpy(at_, &DIGIT_PAIRS[2 * fraction], 2);
         at_ += 2;
     }
@@ -298,25 +385,115 @@ void Cursor::put_fixed(float value) {
 template <typename Text, typename Write>
 Text saved_text(Write&& write) {
     Text text;
-    Cursor cursor(text.bytes);
+    Cursor cursor(text.bytes, text.bytes + sizeof text.bytes, "saved text");
     write(cursor);
     text.size = static_cast<std::size_t>(cursor.position() - text.bytes);
     return text;
 }
 
-// Runs write(Cursor&) on a fresh output of `bound` bytes (and the slack) and cuts it
-// to the length written. The bound must hold: the cursor does not check it.
+// Counts the bytes a writer would write: the exact size of a document, found without
+// writing it, and the sizes that a writer's bound is made of. Its position is the
+// count, so offsets taken from positions work as they do on a Cursor. A Counter
+// with a limit stops the writer once the count passes it.
+template <bool Limited>
+class BasicCounter {
+public:
+    BasicCounter() = default;
+    explicit BasicCounter(std::uint64_t limit) requires Limited : limit_(limit) {}
+    std::uint64_t position() const { return count_; }
+    void skip(std::size_t n) { add(n); }
+    BasicCounter ahead(std::size_t n) const {
+        BasicCounter later = *this;
+        later.add(n);
+        return later;
+    }
+    void put(char) { add(1); }
+    void put(std::string_view text) { add(text.size()); }
+    template <std::size_t N>
+    void put(const SavedText<N>& text) {
+        add(text.size);
+    }
+    void repeat(std::uint64_t, std::size_t size) { add(size); }
+    void copy(std::uint64_t, std::size_t size) { add(size); }
+    void put_hex(const std::uint8_t*, std::size_t n) { add(2 * std::uint64_t{n}); }
+    void put_decimal(std::uint64_t value) { add(decimal_digits(value)); }
+    void put_decimal(std::uint64_t value, unsigned width) {
+        const unsigned digits = decimal_digits(value);
+        add(digits > width ? digits : width);
+    }
+    // The length of Cursor::put_fixed's text, from the same rounding.
+    template <int Decimals>
+    void put_fixed(float value) {
+        std::uint64_t scaled = 0;
+        if (scaled_fixed<Decimals>(value, scaled)) {
+            add((std::signbit(value) ? 1 : 0) + decimal_digits(scaled / (Decimals == 1 ? 10 : 100)) + 1 + Decimals);
+            return;
+        }
+        char text[64];
+        Cursor cursor(text, text + sizeof text, "number");
+        cursor.put_fixed<Decimals>(value);
+        add(static_cast<std::size_t>(cursor.position() - text));
+    }
+
+private:
+    void add(std::uint64_t n) {
+        count_ += n;
+        if constexpr (Limited) {
+            if (count_ > limit_) internal_failure("output above the size budget");
+        }
+    }
+
+    std::uint64_t count_ = 0;
+    std::uint64_t limit_ = 0;
+};
+
+using Counter = BasicCounter<false>;
+
+// Bytes write(Counter&) writes.
+template <typename Write>
+std::uint64_t counted_size(Write&& write) {
+    Counter counter;
+    write(counter);
+    return counter.position();
+}
+
+// Runs write(Cursor&) on a fresh output of `size` bytes (and the slack), an upper
+// bound of what it writes within the output budget, and cuts it to the length
+// written. `writer` names the writer in the checked builds' failure.
 template <typename Bytes, typename Write>
-Bytes fill_output(std::size_t bound, Write&& write) {
+Bytes fill_output(const char* writer, std::size_t size, Write&& write) {
     Bytes out;
-    char* const start = open_output(out, bound + OUTPUT_SLACK);
-    Cursor cursor(start);
+    char* const start = open_output(out, size + OUTPUT_SLACK);
+    Cursor cursor(start, start + size, writer);
     write(cursor);
     const auto length = static_cast<std::size_t>(cursor.position() - start);
     // Within the slack an overrun has broken nothing yet; fail before anyone uses it.
-    if (length > bound) internal_failure("writer output above its size bound");
+    if (length > size) internal_failure("writer output above its size bound");
     close_output(out, length);
     return out;
+}
+
+// What a document can take, at least and at most, before it is written.
+struct SizeBounds {
+    std::uint64_t lower, upper;
+};
+
+// The same for a document whose upper bound may pass `limit` (the output budget)
+// while the document itself stays within it: write(out) must take a Counter as well
+// as a Cursor. A document whose lower bound passes the limit is refused at once;
+// one whose upper bound passes it is counted first, and refused only when it passes
+// the limit itself.
+template <typename Bytes, typename Write>
+Bytes fill_bounded_output(const char* writer, SizeBounds bounds, Write&& write,
+                          std::uint64_t limit = MAX_OUTPUT_BYTES) {
+    if (bounds.lower > limit) internal_failure("output above the size budget");
+    std::uint64_t size = bounds.upper;
+    if (size > limit) {
+        BasicCounter<true> counter(limit);
+        write(counter);
+        size = counter.position();
+    }
+    return fill_output<Bytes>(writer, static_cast<std::size_t>(size), write);
 }
 
 }  // namespace orvantis::render

@@ -91,7 +91,16 @@ void put_u32_be(render::Cursor& out, std::uint32_t v) {
 
 // PNG limits a chunk's length to 2^31-1 bytes.
 constexpr std::uint64_t MAX_CHUNK_LENGTH = std::numeric_limits<std::int32_t>::max();
+constexpr std::string_view PNG_SIGNATURE = "\x89PNG\r\n\x1A\n";
+// A chunk's length, type and CRC-32 around its data.
+constexpr std::uint64_t CHUNK_FRAMING = 4 + 4 + 4;
+constexpr std::size_t IHDR_LENGTH = 13;
+// The zlib stream: its two header bytes, the stored blocks of at most 65535 bytes,
+// each behind a 5-byte header, and the Adler-32 at the end.
+constexpr std::string_view ZLIB_HEADER = "\x78\x01";
 constexpr std::uint64_t STORED_BLOCK_MAX = 65535;
+constexpr std::uint64_t STORED_BLOCK_HEADER = 5;
+constexpr std::uint64_t ADLER32_LENGTH = 4;
 
 // Length, type, data and the CRC-32 of type and data.
 void put_png_chunk(render::Cursor& out, std::string_view type, std::string_view data) {
@@ -110,7 +119,7 @@ void put_png_chunk(render::Cursor& out, std::string_view type, std::string_view 
 class StoredDeflate {
 public:
     StoredDeflate(render::Cursor& out, std::uint64_t raw_length) : out_(out), remaining_(raw_length) {
-        out_.put("\x78\x01");
+        out_.put(ZLIB_HEADER);
         if (remaining_ == 0) start_block();  // an empty stream still needs its final block
     }
     void append(const std::uint8_t* data, std::size_t len) {
@@ -130,10 +139,10 @@ private:
     void start_block() {
         const std::size_t len = remaining_ < STORED_BLOCK_MAX ? remaining_ : STORED_BLOCK_MAX;
         remaining_ -= len;
-        const char header[5] = {static_cast<char>(remaining_ == 0 ? 1 : 0), static_cast<char>(len & 0xFF),
-                                static_cast<char>(len >> 8), static_cast<char>(~len & 0xFF),
-                                static_cast<char>((~len >> 8) & 0xFF)};
-        out_.put(std::string_view(header, 5));
+        const char header[STORED_BLOCK_HEADER] = {
+            static_cast<char>(remaining_ == 0 ? 1 : 0), static_cast<char>(len & 0xFF), static_cast<char>(len >> 8),
+            static_cast<char>(~len & 0xFF), static_cast<char>((~len >> 8) & 0xFF)};
+        out_.put(std::string_view(header, sizeof header));
         block_left_ = len;
     }
 
@@ -145,29 +154,25 @@ private:
 
 }  // namespace
 
-void write_png_chunk(std::string& out, std::string_view type, std::string_view data) {
-    const std::size_t at = out.size();
-    out.resize(at + 12 + data.size());
-    render::Cursor cursor(out.data() + at);
-    put_png_chunk(cursor, type, data);
-}
-
 template <typename Bytes>
 Bytes render_png(const Symbol& symbol, std::uint32_t module_px) {
     // Sizes first, so an impossible file fails before any pixel is drawn.
     const render::RasterGeometry g = render::raster_geometry(symbol, module_px);
     const std::uint64_t raw_length = std::uint64_t{g.height} * (std::uint64_t{g.width} + 1);
     const std::uint64_t blocks = raw_length == 0 ? 1 : (raw_length + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
-    const std::uint64_t zlib_length = render::checked_add(raw_length, 5 * blocks + 6);
+    const std::uint64_t zlib_length =
+        render::checked_add(raw_length, ZLIB_HEADER.size() + STORED_BLOCK_HEADER * blocks + ADLER32_LENGTH);
     if (zlib_length > MAX_CHUNK_LENGTH) internal_failure("PNG image data above the chunk limit");
-    const std::size_t file_length = render::checked_output(zlib_length + 57);
+    // The signature, then IHDR, IDAT and the empty IEND.
+    const std::size_t file_length =
+        render::checked_output(PNG_SIGNATURE.size() + 3 * CHUNK_FRAMING + IHDR_LENGTH + zlib_length);
     // One raw row at a time, the filter byte (0, none) in front of the pixels; the
     // image as a whole is never held beside the file.
     std::vector<std::uint8_t> row(g.height > 0 ? std::uint64_t{g.width} + 1 : 0);
 
-    return render::fill_output<Bytes>(file_length, [&](render::Cursor& out) {
-        out.put("\x89PNG\r\n\x1A\n");
-        char ihdr[13] = {};
+    return render::fill_output<Bytes>("PNG", file_length, [&](render::Cursor& out) {
+        out.put(PNG_SIGNATURE);
+        char ihdr[IHDR_LENGTH] = {};
         for (int i = 0; i < 4; ++i) {
             ihdr[i] = static_cast<char>(g.width >> (24 - 8 * i));
             ihdr[4 + i] = static_cast<char>(g.height >> (24 - 8 * i));

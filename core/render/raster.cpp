@@ -49,27 +49,6 @@ render::OutputBlock drawn_block(std::uint64_t size, std::uint8_t light, Draw&& d
 
 }  // namespace
 
-GrayImage render_grayscale(const Symbol& symbol, std::uint32_t module_px) {
-    const RasterGeometry g = render::raster_geometry(symbol, module_px);
-    GrayImage image;
-    image.width = g.width;
-    image.height = g.height;
-    image.pixels.assign(render::checked_output(std::uint64_t{g.width} * g.height), 255);
-    draw_grayscale(image.pixels.data(), symbol, g);
-    return image;
-}
-
-MonoBitmap render_1bit(const Symbol& symbol, std::uint32_t module_px) {
-    const RasterGeometry g = render::raster_geometry(symbol, module_px);
-    MonoBitmap bitmap;
-    bitmap.width = g.width;
-    bitmap.height = g.height;
-    bitmap.bytes_per_row = static_cast<std::uint32_t>(render::mono_row_bytes(g));
-    bitmap.data.assign(render::checked_output(std::uint64_t{bitmap.bytes_per_row} * g.height), 0);
-    draw_1bit(bitmap.data.data(), symbol, g);
-    return bitmap;
-}
-
 render::OutputBlock render_grayscale_block(const Symbol& symbol, std::uint32_t module_px) {
     const RasterGeometry g = render::raster_geometry(symbol, module_px);
     return drawn_block(std::uint64_t{g.width} * g.height, 255,

@@ -23,7 +23,8 @@ bool is_xml_char_allowed(char32_t ch) {
 
 // At most 5 bytes out per byte in ("&amp;"). Text with nothing to escape or
 // leave out, the usual case, is copied whole.
-void put_escaped_text(Cursor& out, std::string_view text) {
+template <typename Out>
+void put_escaped_text(Out& out, std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
         return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>';
@@ -54,28 +55,28 @@ void put_escaped_text(Cursor& out, std::string_view text) {
     }
 }
 
-// ` name="value"`, the name given with its blank and '=' and opening quote.
-template <std::size_t N>
-void put_attribute(Cursor& out, const char (&opening)[N], std::uint64_t value) {
-    out.put(std::string_view(opening, N - 1));
+// ` name="value"`, the opening given with its blank, '=' and opening quote.
+template <typename Out>
+void put_attribute(Out& out, std::string_view opening, std::uint64_t value) {
+    out.put(opening);
     out.put_decimal(value);
     out.put('"');
 }
 
-template <std::size_t N>
-void put_attribute(Cursor& out, const char (&opening)[N], float value) {
-    out.put(std::string_view(opening, N - 1));
-    out.put_fixed<1>(value);
+template <typename Out>
+void put_attribute(Out& out, std::string_view opening, float value) {
+    out.put(opening);
+    out.template put_fixed<1>(value);
     out.put('"');
 }
 
-// Everything the document's numbers are made of, and its size bound.
+// Everything the document's numbers are made of.
 struct SvgLayout {
-    std::uint64_t a;      // pixels per module
-    std::uint32_t q, vq;  // quiet zone left and right, above and below
+    std::uint64_t module_px;     // pixels per module, at least 1
+    std::uint32_t quiet_zone;    // modules left and right
+    std::uint32_t quiet_zone_v;  // modules above and below
     std::uint64_t font, band;
     std::uint64_t width, height;
-    std::size_t bound;
 };
 
 SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_text) {
@@ -83,140 +84,190 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
     using render::checked_mul;
     const BitMatrix& m = symbol.modules;
     SvgLayout l{};
-    l.a = module_px == 0 ? 1 : module_px;
-    l.q = symbol.quiet_zone;
+    l.module_px = module_px == 0 ? 1 : module_px;
+    l.quiet_zone = symbol.quiet_zone;
     // Linear and four-state symbols keep at most 2 modules of quiet zone above and below.
-    l.vq = draws_text_band(symbol.kind) ? std::min<std::uint32_t>(l.q, 2) : l.q;
-    l.font = l.a < 3 ? 11 : std::min<std::uint64_t>(5 * l.a, 22);
+    l.quiet_zone_v = draws_text_band(symbol.kind) ? std::min<std::uint32_t>(l.quiet_zone, 2) : l.quiet_zone;
+    l.font = l.module_px < 3 ? 11 : std::min<std::uint64_t>(5 * l.module_px, 22);
     l.band = show_text && !symbol.human_readable.empty() && draws_text_band(symbol.kind) ? l.font + 8 : 0;
-    l.width = render::checked_dimension(checked_mul(render::span_with_quiet_zone(m.width, l.q), l.a));
-    l.height =
-        render::checked_dimension(checked_add(checked_mul(l.a, render::span_with_quiet_zone(m.height, l.vq)), l.band));
-
-    // Longest output: the fixed text with every number at its widest, 5 bytes per
-    // text byte ("&amp;"), then per mark the longest rectangle or circle.
-    const std::uint64_t width_digits = render::decimal_digits(l.width);
-    const std::uint64_t height_digits = render::decimal_digits(l.height);
-    const std::uint64_t fixed =
-        512 + 4 * (width_digits + height_digits) + (l.band > 0 ? 5 * std::uint64_t{symbol.human_readable.size()} : 0);
-    if (symbol.kind == SymbologyKind::DotGrid) {
-        // <circle cx="" cy="" r=""/> and three numbers of one decimal.
-        const std::uint64_t centre =
-            render::fixed_length_bound(2.0f * static_cast<float>(std::max(l.width, l.height)), 1);
-        const std::uint64_t circle = 26 + 2 * centre + render::fixed_length_bound(static_cast<float>(l.a), 1);
-        l.bound = render::checked_output(checked_add(checked_mul(render::count_dark_modules(m), circle), fixed));
-    } else {
-        // M{x} {y}h{w}v{h}h-{w}z: x and w within the width, y within the height, h
-        // within it too for whole bars and one module for row runs.
-        const std::uint64_t h_digits = render::draws_whole_bars(symbol) ? height_digits : render::decimal_digits(l.a);
-        l.bound = render::vector_output_bound(symbol, 7 + 3 * width_digits + height_digits + h_digits, fixed);
-    }
+    l.width = render::checked_dimension(checked_mul(render::span_with_quiet_zone(m.width, l.quiet_zone), l.module_px));
+    l.height = render::checked_dimension(
+        checked_add(checked_mul(l.module_px, render::span_with_quiet_zone(m.height, l.quiet_zone_v)), l.band));
     return l;
 }
 
-[[gnu::flatten]] Cursor put_circles(Cursor out, const Symbol& symbol, const SvgLayout l) {
+// A dot: <circle cx="{cx}" cy="{cy}" r="{r}"/>.
+constexpr std::string_view CIRCLE_OPEN = "<circle", CIRCLE_CX = " cx=\"", CIRCLE_CY = " cy=\"", CIRCLE_R = " r=\"",
+                           CIRCLE_CLOSE = "/>";
+
+template <typename Out>
+void put_circle(Out& out, float cx, float cy, float radius) {
+    out.put(CIRCLE_OPEN);
+    put_attribute(out, CIRCLE_CX, cx);
+    put_attribute(out, CIRCLE_CY, cy);
+    put_attribute(out, CIRCLE_R, radius);
+    out.put(CIRCLE_CLOSE);
+}
+
+float circle_radius(const SvgLayout& l) { return 0.42f * static_cast<float>(l.module_px); }
+
+template <typename Out>
+[[gnu::flatten]] Out put_circles(Out out, const Symbol& symbol, const SvgLayout l) {
     const BitMatrix& m = symbol.modules;
-    const float half = 0.5f * static_cast<float>(l.a);
-    const float radius = 0.42f * static_cast<float>(l.a);
-    out.put("<g fill=\"#000000\">");
+    const float half = 0.5f * static_cast<float>(l.module_px);
+    const float radius = circle_radius(l);
     for (std::size_t y = 0; y < m.height; ++y)
         render::for_each_dark_run(m, y, [&](std::size_t i, std::size_t j) {
-            for (std::size_t x = i; x < j; ++x) {
-                out.put("<circle");
-                put_attribute(out, " cx=\"", static_cast<float>((std::uint64_t{x} + l.q) * l.a) + half);
-                put_attribute(out, " cy=\"", static_cast<float>((std::uint64_t{y} + l.vq) * l.a) + half);
-                put_attribute(out, " r=\"", radius);
-                out.put("/>");
-            }
+            for (std::size_t x = i; x < j; ++x)
+                put_circle(out, static_cast<float>((std::uint64_t{x} + l.quiet_zone) * l.module_px) + half,
+                           static_cast<float>((std::uint64_t{y} + l.quiet_zone_v) * l.module_px) + half, radius);
         });
-    out.put("</g>");
     return out;
 }
 
-// Rectangles as "M{x} {y}h{w}v{h}h-{w}z". The text between x and w and the text
+// A rectangle: M{x} {y}h{w}v{h}h-{w}z. The text between x and w and the text
 // between the two widths depend on the rows only, which all marks of a row (and all
-// bars of a linear symbol) share: they are formatted once and copied. The cursor
-// and the layout come in by value and the loops are flattened into one function,
-// so they stay in registers while the marks are written (a char store could alias
-// anything behind a reference).
-[[gnu::flatten]] Cursor put_path(Cursor out, const Symbol& symbol, const SvgLayout l) {
-    out.put("<path fill=\"#000000\" d=\"");
-    const std::uint64_t q_px = std::uint64_t{l.q} * l.a;
+// bars of a linear symbol) share: they are formatted once per row and copied.
+constexpr std::string_view RECT_MOVE = "M", RECT_Y = " ", RECT_ACROSS = "h", RECT_DOWN = "v", RECT_BACK = "h-",
+                           RECT_CLOSE = "z";
+
+struct RectRowTexts {
+    render::ShortText y_text, h_text;
+};
+
+RectRowTexts rect_row_texts(std::uint64_t y, std::uint64_t h) {
+    return {render::saved_text<render::ShortText>([&](Cursor& t) {
+                t.put(RECT_Y);
+                t.put_decimal(y);
+                t.put(RECT_ACROSS);
+            }),
+            render::saved_text<render::ShortText>([&](Cursor& t) {
+                t.put(RECT_DOWN);
+                t.put_decimal(h);
+                t.put(RECT_BACK);
+            })};
+}
+
+template <typename Out>
+void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const RectRowTexts& row) {
+    out.put(RECT_MOVE);
+    out.put_decimal(x);
+    out.put(row.y_text);
+    if (w < 100) {
+        // The usual width, put twice from a register: copying the text just
+        // written would read bytes still on their way to memory.
+        const render::TwoDigits w_text = render::two_digits(static_cast<std::uint32_t>(w));
+        out.put(w_text);
+        out.put(row.h_text);
+        out.put(w_text);
+    } else {
+        const auto w_text = out.position();
+        out.put_decimal(w);
+        const auto w_size = static_cast<std::size_t>(out.position() - w_text);
+        out.put(row.h_text);
+        out.repeat(w_text, w_size);
+    }
+    out.put(RECT_CLOSE);
+}
+
+// The rectangles of the path. The cursor and the layout come in by value and the
+// loops are flattened into one function, so they stay in registers while the marks
+// are written (a char store could alias anything behind a reference).
+template <typename Out>
+[[gnu::flatten]] Out put_rects(Out out, const Symbol& symbol, const SvgLayout l) {
+    const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
     std::size_t rows_r0 = render::NO_MODULE_ROW, rows_r1 = render::NO_MODULE_ROW;
-    render::ShortText y_text{}, h_text{};
+    RectRowTexts row_texts{};
     render::for_each_mark(symbol, [&](const render::Mark& r) {
         if (r.r0 != rows_r0 || r.r1 != rows_r1) {
             rows_r0 = r.r0;
             rows_r1 = r.r1;
-            y_text = render::saved_text<render::ShortText>([&](Cursor& t) {
-                t.put(' ');
-                t.put_decimal((std::uint64_t{r.r0} + l.vq) * l.a);
-                t.put('h');
-            });
-            h_text = render::saved_text<render::ShortText>([&](Cursor& t) {
-                t.put('v');
-                t.put_decimal((r.r1 - r.r0) * l.a);
-                t.put("h-");
-            });
+            row_texts =
+                rect_row_texts((std::uint64_t{r.r0} + l.quiet_zone_v) * l.module_px, (r.r1 - r.r0) * l.module_px);
         }
-        out.put('M');
-        out.put_decimal(std::uint64_t{r.x0} * l.a + q_px);
-        out.put(y_text);
-        const std::uint64_t w = (r.x1 - r.x0) * l.a;
-        if (w < 100) {
-            // The usual width, put twice from a register: copying the text just
-            // written would read bytes still on their way to memory.
-            const render::TwoDigits w_text = render::two_digits(static_cast<std::uint32_t>(w));
-            out.put(w_text);
-            out.put(h_text);
-            out.put(w_text);
-        } else {
-            const char* const w_text = out.position();
-            out.put_decimal(w);
-            const auto w_size = static_cast<std::size_t>(out.position() - w_text);
-            out.put(h_text);
-            out.repeat(w_text, w_size);
-        }
-        out.put('z');
+        put_rect(out, std::uint64_t{r.x0} * l.module_px + q_px, (r.x1 - r.x0) * l.module_px, row_texts);
     });
-    out.put("\"/>");
     return out;
+}
+
+// The whole document; without marks when `marks` is false, for the size of the rest.
+template <typename Out>
+void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
+    out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
+    out.put_decimal(l.width);
+    out.put(' ');
+    out.put_decimal(l.height);
+    out.put('"');
+    put_attribute(out, " width=\"", l.width);
+    put_attribute(out, " height=\"", l.height);
+    out.put(" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
+    if (symbol.kind == SymbologyKind::DotGrid) {
+        out.put("<g fill=\"#000000\">");
+        if (marks) out = put_circles(out, symbol, l);
+        out.put("</g>");
+    } else {
+        out.put("<path fill=\"#000000\" d=\"");
+        if (marks) out = put_rects(out, symbol, l);
+        out.put("\"/>");
+    }
+    if (l.band > 0) {
+        out.put("<text");
+        put_attribute(out, " x=\"", l.width / 2);
+        put_attribute(out, " y=\"", l.height - 4);
+        out.put(" text-anchor=\"middle\" font-family=\"monospace\"");
+        put_attribute(out, " font-size=\"", l.font);
+        out.put(" fill=\"#000000\">");
+        put_escaped_text(out, symbol.human_readable);
+        out.put("</text>");
+    }
+    out.put("</svg>");
+}
+
+// Bounds of the document: everything but the marks, counted, then per mark the
+// longest and the shortest there can be, those of the largest and the smallest
+// numbers (a number's text never gets shorter as it grows). Centres lie within the
+// image, positions and sizes within its width and height, a row run is one module
+// high; a mark starts at the quiet zone at the least and is one module wide and high.
+render::SizeBounds svg_bounds(const Symbol& symbol, const SvgLayout& l) {
+    const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_svg(out, symbol, l, false); });
+    const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
+    const std::uint64_t top_px = std::uint64_t{l.quiet_zone_v} * l.module_px;
+    if (symbol.kind == SymbologyKind::DotGrid) {
+        const float half = 0.5f * static_cast<float>(l.module_px), radius = circle_radius(l);
+        const std::uint64_t longest = render::counted_size([&](render::Counter& out) {
+            put_circle(out, static_cast<float>(l.width), static_cast<float>(l.height), radius);
+        });
+        const std::uint64_t shortest = render::counted_size([&](render::Counter& out) {
+            put_circle(out, static_cast<float>(q_px) + half, static_cast<float>(top_px) + half, radius);
+        });
+        const std::uint64_t dots = render::count_dark_modules(symbol.modules);
+        return {render::checked_add(render::checked_mul(dots, shortest), rest),
+                render::checked_add(render::checked_mul(dots, longest), rest)};
+    }
+    const RectRowTexts tallest = rect_row_texts(l.height, render::draws_whole_bars(symbol) ? l.height : l.module_px);
+    const std::uint64_t longest =
+        render::counted_size([&](render::Counter& out) { put_rect(out, l.width, l.width, tallest); });
+    const auto shortest = [&] {
+        const RectRowTexts lowest = rect_row_texts(top_px, l.module_px);
+        return render::counted_size([&](render::Counter& out) { put_rect(out, q_px, l.module_px, lowest); });
+    };
+    return render::vector_output_bounds(symbol, shortest, longest, rest);
 }
 
 }  // namespace
 
 template <typename Bytes>
-Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text) {
+Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text, std::uint64_t limit) {
     const SvgLayout l = svg_layout(symbol, module_px, show_text);
-    return render::fill_output<Bytes>(l.bound, [&](Cursor& out) {
-        out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
-        out.put_decimal(l.width);
-        out.put(' ');
-        out.put_decimal(l.height);
-        out.put('"');
-        put_attribute(out, " width=\"", l.width);
-        put_attribute(out, " height=\"", l.height);
-        out.put(" shape-rendering=\"crispEdges\"><rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
-        if (symbol.kind == SymbologyKind::DotGrid) {
-            out = put_circles(out, symbol, l);
-        } else {
-            out = put_path(out, symbol, l);
-        }
-        if (l.band > 0) {
-            out.put("<text");
-            put_attribute(out, " x=\"", l.width / 2);
-            put_attribute(out, " y=\"", l.height - 4);
-            out.put(" text-anchor=\"middle\" font-family=\"monospace\"");
-            put_attribute(out, " font-size=\"", l.font);
-            out.put(" fill=\"#000000\">");
-            put_escaped_text(out, symbol.human_readable);
-            out.put("</text>");
-        }
-        out.put("</svg>");
-    });
+    return render::fill_bounded_output<Bytes>(
+        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l, true); }, limit);
 }
 
-template std::string render_svg<std::string>(const Symbol&, std::uint32_t, bool);
-template render::OutputBlock render_svg<render::OutputBlock>(const Symbol&, std::uint32_t, bool);
+template std::string render_svg<std::string>(const Symbol&, std::uint32_t, bool, std::uint64_t);
+template render::OutputBlock render_svg<render::OutputBlock>(const Symbol&, std::uint32_t, bool, std::uint64_t);
+
+std::uint64_t svg_size_bound(const Symbol& symbol, std::uint32_t module_px, bool show_text) {
+    return svg_bounds(symbol, svg_layout(symbol, module_px, show_text)).upper;
+}
 
 }  // namespace orvantis

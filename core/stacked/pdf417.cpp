@@ -410,8 +410,10 @@ static_assert(std::ranges::all_of(MICROPDF417_VARIANTS, [](const MicroPdf417Vari
 }));
 
 void append_check_words(std::vector<std::uint16_t>& codewords, std::size_t count) {
-    const std::vector<std::uint16_t> check = rs_encode_prime_field(codewords, PDF417_GENERATORS[count], PDF417_PRIME);
-    codewords.insert(codewords.end(), check.begin(), check.end());
+    const std::size_t data_count = codewords.size();
+    codewords.resize(data_count + count);
+    rs_encode_prime_field(PDF417_GENERATORS[count], PDF417_PRIME, codewords.data(), data_count, 1,
+                          codewords.data() + data_count, 1);
 }
 
 Symbol stacked_symbol(Symbology id, BitMatrix modules, std::string_view payload, const EncodeOptions& options,

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/limits.h"
 #include "core/render/audit.h"
 #include "core/render/raster.h"
 #include "core/render/vector.h"
@@ -308,6 +309,24 @@ TEST(RenderExports, Code128TravelsToPngAndSvgThatDecode) {
     const testing::Decoded svg_decoded = testing::decode_with_zxing(from_svg, plain->symbol);
     EXPECT_TRUE(svg_decoded.found) << svg_decoded.error;
     EXPECT_EQ(svg_decoded.bytes, payload);
+}
+
+// Documents just under 1 GiB, whose cheap size bounds pass it, are written: the limit
+// refuses only what passes it. (Each is close to a gigabyte: release builds only.)
+TEST(RenderExports, DocumentsJustUnderTheOutputLimitAreWritten) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(ORVANTIS_CHECKED_OUTPUT)
+    GTEST_SKIP() << "a gigabyte document is for the release build";
+#endif
+    OrvantisOptions options = options_with(4);
+    options.bar_height = 4194299;
+    const std::string payload = "1234567";
+    const Handle h(
+        orvantis_encode(147, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), &options));
+    ASSERT_NE(h, nullptr) << orvantis_last_error();
+    const BufferGuard pdf{orvantis_render_pdf(h.get(), 2.0f)};
+    EXPECT_EQ(pdf.buffer.status, 0) << orvantis_last_error();
+    EXPECT_EQ(pdf.buffer.len, 1067630408u);
+    EXPECT_GT(pdf_size_bound(h->symbol, 2.0f), MAX_OUTPUT_BYTES);
 }
 
 }  // namespace

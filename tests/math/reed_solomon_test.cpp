@@ -8,12 +8,18 @@
 
 #include "core/error.h"
 #include "core/math/reed_solomon.h"
+#include "tests/support/reference_routines.h"
 
 namespace orvantis {
 namespace {
 
-TEST(GaloisField, BuildsDoubledExpCycleAndLog) {
-    const GaloisField f = build_galois_field(4, 0x13);
+using testing::reference_field;
+using testing::reference_rs_encode;
+using testing::reference_rs_prime_field;
+using testing::ReferenceField;
+
+TEST(GaloisField, ReferenceFieldHasTheDoubledExpCycleAndLog) {
+    const ReferenceField f = reference_field(4, 0x13);
     ASSERT_EQ(f.size, 16u);
     ASSERT_EQ(f.exp.size(), 32u);
     ASSERT_EQ(f.log.size(), 16u);
@@ -27,40 +33,35 @@ TEST(GaloisField, BuildsDoubledExpCycleAndLog) {
     EXPECT_EQ(f.log[3], 4);
 }
 
-// Every field the encoders build: log inverts exp over all non-zero elements.
-TEST(GaloisField, EncoderFieldsAreConsistent) {
-    const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},
-                                                         {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
-    for (const auto& [m, poly] : fields) {
-        const GaloisField f = build_galois_field(m, poly);
-        ASSERT_EQ(f.size, 1u << m);
-        for (std::uint32_t i = 0; i + 1 < f.size; ++i) ASSERT_EQ(f.log[f.exp[i]], i) << m;
-        EXPECT_EQ(f.mul(static_cast<std::uint16_t>(f.size - 1), 0), 0);
-    }
-}
-
-// The constant fields are the tables build_galois_field makes for their polynomials.
+// The constant fields are the tables their polynomials give, built the plain way; log inverts
+// exp over every non-zero element.
 template <unsigned M>
-void expect_built_tables(const ConstantGaloisField<M>& constant, std::uint32_t poly) {
-    const GaloisField built = build_galois_field(M, poly);
+void expect_reference_tables(const ConstantGaloisField<M>& constant, std::uint32_t poly) {
+    const ReferenceField built = reference_field(M, poly);
     EXPECT_EQ(constant.size, built.size);
     EXPECT_TRUE(std::ranges::equal(constant.exp, built.exp)) << poly;
     EXPECT_TRUE(std::ranges::equal(constant.log, built.log)) << poly;
+    for (std::uint32_t i = 0; i + 1 < constant.size; ++i) ASSERT_EQ(constant.log[constant.exp[i]], i) << poly;
+    EXPECT_EQ(constant.mul(static_cast<std::uint16_t>(constant.size - 1), 0), 0);
 }
 
-TEST(GaloisField, ConstantFieldsAreTheBuiltOnes) {
-    expect_built_tables(GF16_13, 0x13);
-    expect_built_tables(GF32_25, 0x25);
-    expect_built_tables(GF64_43, 0x43);
-    expect_built_tables(GF256_12D_WORDS, 0x12D);
-    expect_built_tables(GF1024_409, 0x409);
-    expect_built_tables(GF4096_1069, 0x1069);
+TEST(GaloisField, ConstantFieldsAreTheReferenceOnes) {
+    expect_reference_tables(GF16_13, 0x13);
+    expect_reference_tables(GF32_25, 0x25);
+    expect_reference_tables(GF64_43, 0x43);
+    expect_reference_tables(GF256_12D_WORDS, 0x12D);
+    expect_reference_tables(GF1024_409, 0x409);
+    expect_reference_tables(GF4096_1069, 0x1069);
 }
 
-TEST(GaloisField, RejectsAPolynomialThatIsNotPrimitive) {
+// What the compiler would refuse in a constant field's polynomial.
+TEST(GaloisField, TablesRejectAPolynomialThatIsNotPrimitiveOfItsDegree) {
+    std::array<std::uint16_t, 32> exp{};
+    std::array<std::uint16_t, 16> log{};
+    EXPECT_EQ(fill_galois_tables(4, 0x13, exp.data(), log.data()), nullptr);
     // x^4 + x^3 + x^2 + x + 1 has order 5, not 15.
-    EXPECT_THROW(build_galois_field(4, 0x1F), InternalError);
-    EXPECT_THROW(build_galois_field(17, 0x20009), InternalError);
+    EXPECT_STREQ(fill_galois_tables(4, 0x1F, exp.data(), log.data()), "Galois field polynomial is not primitive");
+    EXPECT_STREQ(fill_galois_tables(4, 0x25, exp.data(), log.data()), "Galois field polynomial has the wrong degree");
 }
 
 TEST(Gf256Tables, AreTheTablesOfTheirPolynomials) {
@@ -82,6 +83,18 @@ TEST(Gf256Tables, AreTheTablesOfTheirPolynomials) {
     }
 }
 
+// Rows built at run time for one (field, n, first root), as a call builds them for a block
+// whose check count is not fixed.
+struct BlockRows {
+    std::array<std::uint64_t, RsBlockEncoder::table_size(RsBlockEncoder::MAX_CHECKS)> rows{};
+    RsBlockEncoder encoder;
+
+    template <typename Field>
+    BlockRows(const Field& field, std::size_t n, unsigned first_root) : encoder(n, rows.data()) {
+        build_rs_block_rows(field, n, first_root, rows.data());
+    }
+};
+
 struct Gf256Case {
     const char* name;
     const Gf256Tables* tables;
@@ -91,6 +104,7 @@ struct Gf256Case {
     std::vector<std::uint8_t> check;
 };
 
+// Known check bytes through the block encoder and through the reference routine.
 TEST(ReedSolomon, Gf256Vectors) {
     // clang-format off
     const Gf256Case cases[] = {
@@ -102,47 +116,20 @@ TEST(ReedSolomon, Gf256Vectors) {
         {"no check symbols", &GF256_11D, 0, {1, 2, 3}, 0, {}},
     };
     // clang-format on
-    for (const Gf256Case& c : cases)
-        EXPECT_EQ(rs_encode_gf256(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
+    for (const Gf256Case& c : cases) {
+        const BlockRows block_rows(*c.tables, c.n, c.first_root);
+        std::vector<std::uint8_t> check(c.n, 0xAA);
+        block_rows.encoder.encode(c.data.data(), c.data.size(), 1, check.data(), 1);
+        EXPECT_EQ(check, c.check) << c.name;
+        EXPECT_EQ(reference_rs_encode(*c.tables, c.data, c.n, c.first_root), c.check) << c.name;
+    }
 }
 
-TEST(ReedSolomon, Gf2mMatchesGf256OverTheSameField) {
-    const GaloisField f = build_galois_field(8, 0x12D);
+TEST(ReedSolomon, Gf2mGivesTheDataMatrixVector) {
     const std::vector<std::uint16_t> data = {142, 164, 186};
-    EXPECT_EQ(rs_encode_gf2m(f, data, 5, 1), (std::vector<std::uint16_t>{114, 25, 5, 88, 102}));
-    EXPECT_EQ(rs_encode_gf2m(f, std::vector<std::uint16_t>{0}, 4, 1), (std::vector<std::uint16_t>(4, 0)));
-    EXPECT_TRUE(rs_encode_gf2m(f, data, 0, 1).empty());
-
-    // Longer blocks agree byte for byte with the constant-table encoder, for both first roots.
-    const GaloisField qr = build_galois_field(8, 0x11D);
-    std::vector<std::uint8_t> bytes(60);
-    std::vector<std::uint16_t> words(60);
-    for (std::size_t i = 0; i < bytes.size(); ++i) words[i] = bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
-    for (unsigned first : {0u, 1u}) {
-        const auto a = rs_encode_gf256(GF256_11D, bytes, 30, first);
-        const auto b = rs_encode_gf2m(qr, words, 30, first);
-        ASSERT_EQ(a.size(), b.size());
-        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << first << " " << i;
-    }
-}
-
-// The textbook procedure, one field product at a time through GaloisField::mul: the generator
-// (x - a^r)(x - a^(r+1))... multiplied out, then the remainder shifted a word per data word.
-std::vector<std::uint16_t> reference_gf2m(const GaloisField& f, std::span<const std::uint16_t> data, std::size_t n,
-                                          unsigned first_root) {
-    std::vector<std::uint16_t> g(n + 1, 0);
-    g[0] = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint16_t root = f.exp[(first_root + i) % (f.size - 1)];
-        for (std::size_t j = i + 1; j >= 1; --j) g[j] = static_cast<std::uint16_t>(g[j] ^ f.mul(g[j - 1], root));
-    }
-    std::vector<std::uint16_t> r(n, 0);
-    for (const std::uint16_t d : data) {
-        const std::uint16_t feedback = n == 0 ? 0 : static_cast<std::uint16_t>(d ^ r[0]);
-        for (std::size_t j = 0; j < n; ++j)
-            r[j] = static_cast<std::uint16_t>((j + 1 < n ? r[j + 1] : 0) ^ f.mul(feedback, g[j + 1]));
-    }
-    return r;
+    EXPECT_EQ(rs_encode_gf2m(GF256_12D_WORDS, data, 5, 1), (std::vector<std::uint16_t>{114, 25, 5, 88, 102}));
+    EXPECT_EQ(rs_encode_gf2m(GF256_12D_WORDS, std::vector<std::uint16_t>{0}, 4, 1), (std::vector<std::uint16_t>(4, 0)));
+    EXPECT_TRUE(rs_encode_gf2m(GF256_12D_WORDS, data, 0, 1).empty());
 }
 
 // Generators by the q-binomial steps (below n = 2^m - 1) and by multiplying out (from there
@@ -151,7 +138,7 @@ TEST(ReedSolomon, GeneratorIsTheProductOfItsRoots) {
     const std::pair<unsigned, std::uint32_t> fields[] = {{2, 0x7},   {4, 0x13},  {5, 0x25},   {6, 0x43},
                                                          {8, 0x11D}, {8, 0x12D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
-        const GaloisField f = build_galois_field(m, poly);
+        const ReferenceField f = reference_field(m, poly);
         const std::uint32_t order = f.size - 1;
         for (const unsigned first : {0u, 1u, order - 1, order + 3})
             for (std::size_t n = 0; n <= std::min<std::size_t>(order + 2, 300); ++n) {
@@ -168,18 +155,6 @@ TEST(ReedSolomon, GeneratorIsTheProductOfItsRoots) {
             }
     }
 }
-
-// Rows built at run time for one (field, n, first root), as a call builds them for a block
-// whose check count is not fixed.
-struct BlockRows {
-    std::array<std::uint64_t, RsBlockEncoder::ROWS * RsBlockEncoder::words_for(RsBlockEncoder::MAX_CHECKS)> rows{};
-    RsBlockEncoder encoder;
-
-    template <typename Field>
-    BlockRows(const Field& field, std::size_t n, unsigned first_root) : encoder(n, rows.data()) {
-        build_rs_block_rows(field, n, first_root, rows.data());
-    }
-};
 
 // The table-driven block encoder gives the reference routine's bytes, for both tables, every
 // check count it takes (Data Matrix up to 68, QR up to 30), several first roots and data
@@ -201,7 +176,7 @@ TEST(RsBlockEncoder, MatchesTheReferenceEncoder) {
                     const std::span<const std::uint8_t> block(data.data() + (260 - length), length);
                     std::vector<std::uint8_t> fast(n, 0xAA);
                     block_rows.encoder.encode(block.data(), block.size(), 1, fast.data(), 1);
-                    ASSERT_EQ(fast, rs_encode_gf256(*tables, block, n, first))
+                    ASSERT_EQ(fast, reference_rs_encode(*tables, block, n, first))
                         << (tables == &GF256_11D ? "11D" : "12D") << " first " << first << " n " << n << " length "
                         << length;
                 }
@@ -221,7 +196,7 @@ TEST(RsBlockEncoder, ReadsAndWritesStridedBlocks) {
     for (std::size_t k = 0; k < blocks; ++k) {
         std::vector<std::uint8_t> block;
         for (std::size_t i = k; i < data.size(); i += blocks) block.push_back(data[i]);
-        const std::vector<std::uint8_t> expected = rs_encode_gf256(GF256_12D, block, n, 1);
+        const std::vector<std::uint8_t> expected = reference_rs_encode(GF256_12D, block, n, 1);
         for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(out[k + j * blocks], expected[j]) << k << " " << j;
     }
     EXPECT_EQ(out.back(), 0x5A);
@@ -243,13 +218,13 @@ TEST(RsBlockEncoders, AreTheTablesACallBuilds) {
     for (std::size_t n : {1u, 8u, 9u, 30u, 68u, 72u}) {
         std::vector<std::uint8_t> check(n);
         BYTE_ENCODERS[n].encode(bytes.data(), bytes.size(), 1, check.data(), 1);
-        EXPECT_EQ(check, rs_encode_gf256(GF256_12D, bytes, n, 1)) << n;
+        EXPECT_EQ(check, reference_rs_encode(GF256_12D, bytes, n, 1)) << n;
     }
-    const GaloisField gf64 = build_galois_field(6, 0x43);
+    const ReferenceField gf64 = reference_field(6, 0x43);
     for (std::size_t n : {4u, 10u, 20u}) {
         std::vector<std::uint16_t> check(n);
         WORD_ENCODERS[n].encode(words.data(), words.size(), 1, check.data(), 1);
-        EXPECT_EQ(check, reference_gf2m(gf64, words, n, 1)) << n;
+        EXPECT_EQ(check, reference_rs_encode(gf64, words, n, 1)) << n;
     }
     static_assert(decltype(BYTE_ENCODERS)::contains(68) && !decltype(BYTE_ENCODERS)::contains(10));
     EXPECT_THROW(BYTE_ENCODERS[10], InternalError);
@@ -259,7 +234,7 @@ TEST(RsBlockEncoders, AreTheTablesACallBuilds) {
 // Appending the check symbols gives a codeword whose syndromes at the generator
 // roots vanish: the property every decoder relies on.
 TEST(ReedSolomon, Gf2mCodewordsHaveZeroSyndromes) {
-    const GaloisField f = build_galois_field(6, 0x43);
+    const ConstantGaloisField<6>& f = GF64_43;
     std::vector<std::uint16_t> codeword = {1, 62, 0, 17, 33, 63, 5};
     const std::size_t n = 10;
     const auto check = rs_encode_gf2m(f, codeword, n, 1);
@@ -279,7 +254,7 @@ TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
     const std::pair<unsigned, std::uint32_t> fields[] = {{4, 0x13},  {5, 0x25},   {6, 0x43},   {8, 0x12D},
                                                          {8, 0x11D}, {10, 0x409}, {12, 0x1069}};
     for (const auto& [m, poly] : fields) {
-        const GaloisField f = build_galois_field(m, poly);
+        const ReferenceField f = reference_field(m, poly);
         const std::uint32_t order = f.size - 1;
         std::vector<std::uint16_t> data(std::min<std::size_t>(2 * f.size, 1500));
         std::uint32_t x = 7 * poly;
@@ -297,7 +272,7 @@ TEST(ReedSolomon, Gf2mMatchesTheReferenceEncoder) {
                 for (const std::size_t length :
                      {std::size_t{0}, std::size_t{1}, std::size_t{5}, data.size() / 3, data.size()}) {
                     const std::span<const std::uint16_t> block(data.data() + (data.size() - length), length);
-                    ASSERT_EQ(rs_encode_gf2m(f, block, n, first), reference_gf2m(f, block, n, first))
+                    ASSERT_EQ(rs_encode_gf2m(f, block, n, first), reference_rs_encode(f, block, n, first))
                         << "m " << m << " poly " << poly << " first " << first << " n " << n << " length " << length;
                 }
     }
@@ -308,104 +283,119 @@ TEST(ReedSolomon, Gf2mRejectsAWordOutsideTheField) {
 }
 
 // Arguments out of range fail as internal errors: no wrapped sizes, no division by zero,
-// no reads past a hand-made field's tables.
+// no reads past a hand-made field's tables, no check word too wide for its type.
 TEST(ReedSolomon, RejectsArgumentsOutOfRange) {
     const std::vector<std::uint16_t> words = {1, 2, 3};
-    const std::vector<std::uint8_t> bytes = {1, 2, 3};
-    const GaloisField f = build_galois_field(6, 0x43);
-    EXPECT_EQ(rs_encode_gf2m(f, {}, 63, 1).size(), 63u);
+    EXPECT_EQ(rs_encode_gf2m(GF64_43, {}, 63, 1).size(), 63u);
     for (std::size_t n : {std::size_t{0x10000}, std::size_t{1} << 40, SIZE_MAX, SIZE_MAX - 6})
-        EXPECT_THROW(rs_encode_gf2m(f, words, n, 1), InternalError) << n;
-    GaloisField odd = build_galois_field(2, 0x7);
+        EXPECT_THROW(rs_encode_gf2m(GF64_43, words, n, 1), InternalError) << n;
+    ReferenceField odd = reference_field(2, 0x7);
     odd.size = 3;  // not a power of two
     EXPECT_THROW(rs_encode_gf2m(odd, words, 1, 1), InternalError);
-    GaloisField short_log = build_galois_field(4, 0x13);
+    ReferenceField short_log = reference_field(4, 0x13);
     short_log.log.resize(8);
     EXPECT_THROW(rs_encode_gf2m(short_log, words, 2, 1), InternalError);
-    EXPECT_THROW(build_galois_field(0, 0x1), InternalError);
 
-    EXPECT_EQ(rs_encode_gf256(GF256_11D, {}, 255, 0).size(), 255u);
-    for (std::size_t n : {std::size_t{0x10000}, SIZE_MAX})
-        EXPECT_THROW(rs_encode_gf256(GF256_11D, bytes, n, 0), InternalError) << n;
     std::vector<std::uint64_t> rows(RsBlockEncoder::ROWS * 10);
     for (std::size_t n : {RsBlockEncoder::MAX_CHECKS + 1, std::size_t{1} << 40, SIZE_MAX})
         EXPECT_THROW(build_rs_block_rows(GF256_12D, n, 1, rows.data()), InternalError) << n;
     EXPECT_THROW(build_rs_block_rows(GF1024_409, 8, 1, rows.data()), InternalError);
 
-    for (std::uint32_t p : {0u, 1u, 65537u}) EXPECT_THROW(rs_encode_prime_field(words, 2, p, 3), InternalError) << p;
-    EXPECT_THROW(rs_encode_prime_field(words, 2, 929, 4700000), InternalError);
-    EXPECT_THROW(rs_encode_prime_field(words, SIZE_MAX, 929, 3), InternalError);
+    const std::vector<std::uint16_t> g = {1, 917, 27};
+    std::vector<std::uint16_t> out(2);
+    for (std::uint32_t p : {0u, 1u, 65537u})
+        EXPECT_THROW(rs_encode_prime_field(g, p, words.data(), 3, 1, out.data(), 1), InternalError) << p;
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    std::vector<std::uint8_t> byte_out(2);
+    EXPECT_THROW(rs_encode_prime_field(g, 929, bytes.data(), 3, 1, byte_out.data(), 1), InternalError);
+    EXPECT_THROW(rs_encode_prime_field({}, 929, words.data(), 3, 1, out.data(), 1), InternalError);
+    const std::vector<std::uint16_t> too_long(0x10001, 1);
+    EXPECT_THROW(rs_encode_prime_field(too_long, 929, words.data(), 3, 1, out.data(), 1), InternalError);
+}
+
+// Check words through the library's encoder, with a generator built for the call.
+std::vector<std::uint16_t> prime_field_checks(std::span<const std::uint16_t> data, std::size_t n, std::uint32_t p,
+                                              std::uint32_t base) {
+    std::vector<std::uint16_t> g(n + 1);
+    prime_field_generator(n, p, base, g.data());
+    std::vector<std::uint16_t> checks(n, 0xFFFF);
+    rs_encode_prime_field(g, p, data.data(), data.size(), 1, checks.data(), 1);
+    return checks;
 }
 
 TEST(ReedSolomon, PrimeFieldVectors) {
     const std::vector<std::uint16_t> data = {5, 453, 178, 121, 239};
-    EXPECT_EQ(rs_encode_prime_field(data, 4, 929, 3), (std::vector<std::uint16_t>{452, 327, 657, 619}));
-    EXPECT_EQ(rs_encode_prime_field(std::vector<std::uint16_t>{0}, 4, 929, 3), (std::vector<std::uint16_t>(4, 0)));
-    EXPECT_EQ(rs_encode_prime_field({}, 3, 929, 3), (std::vector<std::uint16_t>(3, 0)));
-    EXPECT_TRUE(rs_encode_prime_field(data, 0, 929, 3).empty());
+    EXPECT_EQ(prime_field_checks(data, 4, 929, 3), (std::vector<std::uint16_t>{452, 327, 657, 619}));
+    EXPECT_EQ(prime_field_checks(std::vector<std::uint16_t>{0}, 4, 929, 3), (std::vector<std::uint16_t>(4, 0)));
+    EXPECT_EQ(prime_field_checks({}, 3, 929, 3), (std::vector<std::uint16_t>(3, 0)));
+    EXPECT_TRUE(prime_field_checks(data, 0, 929, 3).empty());
 }
 
 // The generator shows through the check words of the data "1": x^n mod g(x)
 // is -(g[1] x^(n-1) + ... + g[n]), and the result is its complement.
 TEST(ReedSolomon, PrimeFieldGeneratorCoefficients) {
     const std::vector<std::uint16_t> one = {1};
-    EXPECT_EQ(rs_encode_prime_field(one, 4, 929, 3), (std::vector<std::uint16_t>{809, 723, 568, 522}));
-    EXPECT_EQ(rs_encode_prime_field(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
+    EXPECT_EQ(prime_field_checks(one, 4, 929, 3), (std::vector<std::uint16_t>{809, 723, 568, 522}));
+    EXPECT_EQ(prime_field_checks(one, 2, 929, 3), (std::vector<std::uint16_t>{917, 27}));
 }
 
 // Generators the compiler builds for fixed counts have PDF417's coefficients (leading first)
-// and give the check words of the count-and-base form; a count without one, or an empty
-// generator, fails as an internal error.
+// and are the ones a call builds; a count without one fails as an internal error.
 constexpr PrimeFieldGenerators<2, 4, 64> PDF417_LIKE_GENERATORS(929, 3);
+constexpr PrimeFieldGeneratorsUpTo<3> FIRST_GENERATORS(113, 3);
 
 TEST(ReedSolomon, PrimeFieldGeneratorsBuiltByTheCompiler) {
     EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[4], std::vector<std::uint16_t>{1, 809, 723, 568, 522}));
     EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[2], std::vector<std::uint16_t>{1, 917, 27}));
-    std::vector<std::uint16_t> data(150);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint16_t>((i * 311 + 7) % 929);
-    for (std::size_t n : {2u, 4u, 64u})
-        EXPECT_EQ(rs_encode_prime_field(data, PDF417_LIKE_GENERATORS[n], 929), rs_encode_prime_field(data, n, 929, 3))
-            << n;
+    std::vector<std::uint16_t> g(65);
+    prime_field_generator(64, 929, 3, g.data());
+    EXPECT_TRUE(std::ranges::equal(PDF417_LIKE_GENERATORS[64], g));
+    // (x - 3)(x - 9)(x - 27) modulo 113.
+    EXPECT_TRUE(std::ranges::equal(FIRST_GENERATORS[3], std::vector<std::uint16_t>{1, 74, 12, 62}));
+    static_assert(decltype(FIRST_GENERATORS)::contains(1) && !decltype(FIRST_GENERATORS)::contains(0));
     EXPECT_THROW(PDF417_LIKE_GENERATORS[3], InternalError);
-    EXPECT_THROW(rs_encode_prime_field(data, std::span<const std::uint16_t>(), 929), InternalError);
 }
 
-// The plain textbook procedure, one modulo per operation, as the reference for
-// the division-free encoder at large n and for moduli up to 16 bits.
-std::vector<std::uint16_t> reference_prime_field(const std::vector<std::uint16_t>& data, std::size_t n, std::uint64_t p,
-                                                 std::uint64_t base) {
-    std::vector<std::uint64_t> g(n + 1, 0), r(n, 0);
-    g[0] = 1;
-    std::uint64_t root = base;
-    for (std::size_t i = 1; i <= n; ++i) {
-        const std::uint64_t c = root % p;
-        for (std::size_t j = i; j >= 1; --j) g[j] = (p + g[j] - (c * g[j - 1]) % p) % p;
-        root = base * c;
-    }
-    for (std::uint16_t d : data) {
-        const std::uint64_t f = (d + r[0]) % p;
-        for (std::size_t k = 0; k + 1 < n; ++k) r[k] = r[k + 1];
-        r[n - 1] = 0;
-        for (std::size_t j = 1; j <= n; ++j) r[j - 1] = (p + r[j - 1] - (f * g[j]) % p) % p;
-    }
-    std::vector<std::uint16_t> out;
-    for (std::uint64_t v : r) out.push_back(static_cast<std::uint16_t>((p - v) % p));
-    return out;
-}
-
+// The encoder against the textbook procedure for moduli up to 16 bits and data words of any
+// 16-bit value: check counts either side of the register kept on the stack (512), and moduli
+// whose words must be reduced on the way (4093 every 256 steps, 65521 every step).
 TEST(ReedSolomon, PrimeFieldAgreesWithTheTextbookProcedure) {
     const std::pair<std::uint32_t, std::uint32_t> fields[] = {{929, 3}, {113, 3}, {1621, 2}, {4093, 2}, {65521, 17}};
     for (const auto& [p, base] : fields) {
-        std::vector<std::uint16_t> data(300);
+        std::vector<std::uint16_t> data(600);
         std::uint32_t x = 12345;
         for (auto& d : data) {
             x = x * 1103515245u + 12345u;
-            d = static_cast<std::uint16_t>((x >> 8) % p);
+            d = static_cast<std::uint16_t>(x >> 8);
         }
-        for (std::size_t n : {1u, 7u, 64u, 512u})
-            EXPECT_EQ(rs_encode_prime_field(data, n, p, base), reference_prime_field(data, n, p, base))
-                << p << " " << n;
+        data[1] = 0xFFFF;
+        for (std::size_t n : {1u, 7u, 64u, 512u, 513u})
+            for (std::size_t length : {0u, 1u, 300u, 600u}) {
+                const std::span<const std::uint16_t> block(data.data(), length);
+                EXPECT_EQ(prime_field_checks(block, n, p, base), reference_rs_prime_field(block, n, p, base))
+                    << p << " " << n << " " << length;
+            }
     }
+}
+
+// Interleaved blocks as DotCode lays them out, in bytes: block k reads every b-th word from
+// k and writes check j to out[k + j * b], leaving every other byte alone.
+TEST(ReedSolomon, PrimeFieldReadsAndWritesStridedBlocks) {
+    constexpr std::size_t blocks = 3, per_block = 30, n = 12;
+    std::vector<std::uint8_t> data(blocks * per_block);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 91 + 5) % 113);
+    std::vector<std::uint8_t> out(blocks * n + 1, 0xA5);
+    std::vector<std::uint16_t> g(n + 1);
+    prime_field_generator(n, 113, 3, g.data());
+    for (std::size_t k = 0; k < blocks; ++k)
+        rs_encode_prime_field(g, 113, data.data() + k, per_block, blocks, out.data() + k, blocks);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        std::vector<std::uint16_t> block;
+        for (std::size_t i = k; i < data.size(); i += blocks) block.push_back(data[i]);
+        const std::vector<std::uint16_t> expected = reference_rs_prime_field(block, n, 113, 3);
+        for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(out[k + j * blocks], expected[j]) << k << " " << j;
+    }
+    EXPECT_EQ(out.back(), 0xA5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/math/reed_solomon.h"
 #include "core/matrix/datamatrix.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/reference_routines.h"
 
 namespace orvantis {
 namespace {
@@ -144,7 +145,7 @@ TEST(DataMatrixStream, EveryInterleavedBlockIsAReedSolomonCodeword) {
             if (s.data_codewords == 1558) {
                 EXPECT_EQ(block.size(), k < 8 ? 156u : 155u) << "block " << k;
             }
-            const Codewords expected_checks = rs_encode_gf256(GF256_12D, block, e, 1);
+            const Codewords expected_checks = testing::reference_rs_encode(GF256_12D, block, e, 1);
             for (std::size_t j = 0; j < e; ++j) block.push_back(stream[s.data_codewords + k + j * b]);
             EXPECT_TRUE(block_is_codeword(block, e)) << "block " << k;
             EXPECT_TRUE(std::equal(expected_checks.begin(), expected_checks.end(), block.end() - e)) << "block " << k;

@@ -130,7 +130,7 @@ TEST(MaxiCodeMessage, ChecksAreReedSolomonOverGf64) {
     // Each check block, appended to its data, is a codeword of the code with roots
     // alpha^1 .. alpha^n: the syndromes vanish.
     const Stream s = codewords_of("Check THE checks 0123456789");
-    const GaloisField gf = build_galois_field(6, 0x43);
+    const ConstantGaloisField<6>& gf = GF64_43;
     auto syndromes_vanish = [&](const std::vector<std::uint16_t>& block, std::size_t n) {
         for (std::size_t root = 1; root <= n; ++root) {
             std::uint16_t acc = 0;
@@ -360,7 +360,7 @@ TEST(MaxiCodeRoundTrip, ModeCodewordCellsAreTheOnesReadersUse) {
     // checks and load the primary message with five errors elsewhere; a mode cell misplaced
     // would be a sixth.
     const std::string payload = "MODE CELLS";
-    const GaloisField gf = build_galois_field(6, 0x43);
+    const ConstantGaloisField<6>& gf = GF64_43;
     for (std::uint8_t high : {0x10, 0x20, 0x30}) {
         Stream s = codewords_of(payload);
         s[0] = static_cast<std::uint8_t>(MAXICODE_MODE | high);

@@ -8,6 +8,7 @@
 #include "core/matrix/qr_mask_penalty.h"
 #include "core/payloads.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/reference_routines.h"
 
 namespace orvantis {
 namespace {
@@ -250,7 +251,7 @@ TEST(QrCode, BlockEncodersMatchTheReferenceEncoder) {
         if (!QrBlockEncoders::contains(n)) continue;
         std::vector<std::uint8_t> check(n);
         QR_BLOCK_ENCODERS[n].encode(data.data(), data.size(), 1, check.data(), 1);
-        EXPECT_EQ(check, rs_encode_gf256(GF256_11D, data, n, 0)) << n;
+        EXPECT_EQ(check, testing::reference_rs_encode(GF256_11D, data, n, 0)) << n;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/dispatch.h"
 #include "core/families.h"
 #include "core/math/reed_solomon.h"
+#include "tests/support/reference_routines.h"
 #include "tests/support/zxing_wasm_oracle.h"
 
 namespace orvantis {
@@ -181,7 +182,7 @@ TEST(Rmqr, BlocksAreShorterFirstAndInterleaved) {
     EXPECT_EQ((std::vector<std::uint8_t>(stream.begin() + 72, stream.begin() + 76)),
               (std::vector<std::uint8_t>{36, 49, 62, 75}));
     const std::vector<std::uint8_t> last_block(data.begin() + 63, data.end());
-    const std::vector<std::uint8_t> checks = rs_encode_gf256(GF256_11D, last_block, 26, 0);
+    const std::vector<std::uint8_t> checks = testing::reference_rs_encode(GF256_11D, last_block, 26, 0);
     for (std::size_t i = 0; i < 26; ++i) EXPECT_EQ(stream[76 + 6 * i + 5], checks[i]) << i;
 }
 

@@ -87,7 +87,7 @@ TEST(Postal, AustraliaPostLayoutsByDigitCount) {
         EXPECT_EQ(expected_data.size() + 16, c.bars);
         // Data and check bars read as GF(64) symbols form a Reed-Solomon codeword with
         // zeros at alpha^1..alpha^4 (generator x^4 + 30x^3 + 29x^2 + 17x + 48).
-        const GaloisField gf = build_galois_field(6, 0x43);
+        const ConstantGaloisField<6>& gf = GF64_43;
         for (unsigned root = 1; root <= 4; ++root) {
             std::uint16_t syndrome = 0;
             for (std::size_t i = 2; i + 2 < bars.size(); i += 3) {

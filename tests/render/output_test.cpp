@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "core/error.h"
 #include "core/render/output.h"
 
 namespace orvantis {
@@ -19,7 +20,7 @@ using render::Cursor;
 template <typename Write>
 std::string written(Write&& write) {
     char buf[128];
-    Cursor cursor(buf);
+    Cursor cursor(buf, buf + sizeof buf, "test");
     write(cursor);
     return {buf, cursor.position()};
 }
@@ -78,19 +79,63 @@ TEST(OutputCursor, FixedDecimalsMatchToCharsOverTheFloatRange) {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         ASSERT_EQ(written([&](Cursor& c) { c.put_fixed<1>(v); }), reference_fixed(v, 1)) << bits;
         ASSERT_EQ(written([&](Cursor& c) { c.put_fixed<2>(v); }), reference_fixed(v, 2)) << bits;
+        // The counted length, which sizes documents over the budget, is the written one.
+        ASSERT_EQ(render::counted_size([&](render::Counter& c) { c.put_fixed<1>(v); }), reference_fixed(v, 1).size());
+        ASSERT_EQ(render::counted_size([&](render::Counter& c) { c.put_fixed<2>(v); }), reference_fixed(v, 2).size());
     }
 }
 
 TEST(OutputBlock, CutToItsLengthAndHandedOver) {
-    render::OutputBlock block = render::fill_output<render::OutputBlock>(100, [](Cursor& c) { c.put("abc"); });
+    render::OutputBlock block = render::fill_output<render::OutputBlock>("test", 100, [](Cursor& c) { c.put("abc"); });
     EXPECT_EQ(block.view(), "abc");
     char* data = block.release();
     EXPECT_EQ(std::string(data, 3), "abc");
     EXPECT_EQ(block.size(), 0u);
     std::free(data);
-    const render::OutputBlock empty = render::fill_output<render::OutputBlock>(100, [](Cursor&) {});
+    const render::OutputBlock empty = render::fill_output<render::OutputBlock>("test", 100, [](Cursor&) {});
     EXPECT_EQ(empty.data(), nullptr);
     EXPECT_EQ(empty.size(), 0u);
+}
+
+// A write that passes the bound fails: in the checked builds at that write, with
+// the writer's name, before a byte lands past the bound; in release builds once the
+// writer returns, while the overrun is still inside the slack.
+TEST(OutputBlock, WritePastTheBoundFails) {
+    const auto overrun = [](Cursor& c) {
+        c.put("abc");
+        c.put_decimal(12345);
+    };
+    try {
+        (void)render::fill_output<std::string>("Test", 6, overrun);
+        FAIL() << "no failure";
+    } catch (const InternalError& e) {
+        EXPECT_STREQ(e.what(), render::CHECKED_OUTPUT ? "Test writer: output past its size bound"
+                                                      : "writer output above its size bound");
+    }
+    EXPECT_EQ(render::fill_output<std::string>("Test", 8, overrun), "abc12345");
+}
+
+// A document whose cheap upper bound passes the limit is counted, and refused only
+// when the document itself passes it: at the limit it is written, one byte over
+// refused. One whose lower bound passes it is refused before anything is counted.
+TEST(OutputBlock, BoundOverTheLimitRefusesOnlyWhatPassesIt) {
+    const auto document = [](auto& out) {
+        out.put("<doc ");
+        out.put_decimal(1234567);
+        out.put(' ');
+        out.template put_fixed<2>(-2.345f);
+        out.put("/>");
+    };
+    const std::string text = "<doc 1234567 -2.35/>";  // 20 bytes, a bound of 1000
+    const render::SizeBounds bounds{10, 1000};
+    EXPECT_EQ(render::fill_bounded_output<std::string>("Test", bounds, document, text.size()), text);
+    EXPECT_EQ(render::fill_bounded_output<std::string>("Test", bounds, document, 1000), text);
+    EXPECT_THROW(render::fill_bounded_output<std::string>("Test", bounds, document, text.size() - 1), InternalError);
+    EXPECT_EQ(render::counted_size(document), text.size());
+    bool counted = false;
+    const auto never_written = [&](auto&) { counted = true; };
+    EXPECT_THROW(render::fill_bounded_output<std::string>("Test", {21, 1000}, never_written, 20), InternalError);
+    EXPECT_FALSE(counted);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/error.h"
+#include "core/limits.h"
 #include "core/render/raster.h"
 #include "core/render/vector.h"
 #include "tests/support/address_cap.h"
@@ -318,6 +320,58 @@ TEST(VectorWriters, GhostscriptDrawsTheEpsLikeOurRaster) {
                                               testing::read_pgm(dir.file("out.pgm")));
             EXPECT_TRUE(diff.same_size && diff.differing == 0) << s.name << " s=" << points << ": " << diff.first;
         }
+}
+
+// --- size bounds and the output limit ------------------------------------
+
+// Pixels per module that bring the larger side of the SVG, text band included, up
+// to the largest image it can describe.
+std::uint32_t widest_module_px(const Symbol& s) {
+    const std::uint64_t span = std::max(s.modules.width, s.modules.height) + 2 * std::uint64_t{s.quiet_zone};
+    return static_cast<std::uint32_t>((std::numeric_limits<std::int32_t>::max() - 30) / span);
+}
+
+// Each writer at its worst: every kind of mark (bearers, whole bars, row runs,
+// dots), the longest numbers its sizes allow (an EPS box saturated, its lowest marks
+// below the origin), text that is all escapes. What it writes stays within the
+// bound it sized its block by.
+TEST(VectorWriters, WorstCasesStayWithinTheirBounds) {
+    const std::vector<NamedSymbol> symbols = {
+        {"linear_bearers", testing::linear_symbol(12, true, 5, std::string(300, '&'))},
+        {"linear_two_rows", testing::linear_symbol(2, false, 40, "<>")},
+        {"four_state", testing::four_state_symbol("FADTFDATHL", 7)},
+        {"noise_70x9", testing::noise_matrix_symbol(70, 9, 2, 11)},
+        {"dots", testing::dot_grid_symbol(9, 7, 3)},
+        {"stripes", testing::striped_stacked_symbol(129, 5)},
+    };
+    for (const auto& [name, s] : symbols) {
+        for (std::uint32_t px : {1u, 7u, 123u, widest_module_px(s)}) {
+            for (bool text : {false, true})
+                EXPECT_LE(render_svg(s, px, text).size(), svg_size_bound(s, px, text)) << name << " " << px;
+        }
+        for (float pt : {0.5f, 2.0f, 1234.567f, 1e9f, 1e30f}) {
+            EXPECT_LE(render_eps(s, pt).size(), eps_size_bound(s, pt)) << name << " " << pt;
+            EXPECT_LE(render_pdf(s, pt).size(), pdf_size_bound(s, pt)) << name << " " << pt;
+        }
+    }
+}
+
+// The output limit holds to the byte: a document exactly at it is written, even
+// where its bound passes it, and one byte under it refuses the same document.
+TEST(VectorWriters, OutputLimitIsExact) {
+    const Symbol s = testing::noise_matrix_symbol(40, 30, 4, 7);
+    const std::function<std::string(std::uint64_t)> writers[] = {
+        [&](std::uint64_t limit) { return render_svg(s, 3, false, limit); },
+        [&](std::uint64_t limit) { return render_eps(s, 1.5f, limit); },
+        [&](std::uint64_t limit) { return render_pdf(s, 1.5f, limit); },
+    };
+    const std::uint64_t bounds[] = {svg_size_bound(s, 3, false), eps_size_bound(s, 1.5f), pdf_size_bound(s, 1.5f)};
+    for (std::size_t i = 0; i < std::size(writers); ++i) {
+        const std::string document = writers[i](MAX_OUTPUT_BYTES);
+        ASSERT_GT(bounds[i], document.size()) << i;
+        EXPECT_EQ(writers[i](document.size()), document) << i;
+        EXPECT_THROW(writers[i](document.size() - 1), InternalError) << i;
+    }
 }
 
 }  // namespace

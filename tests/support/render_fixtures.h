@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/render/raster.h"
+#include "tests/support/raster_images.h"
 #include "core/symbol.h"
 #include "tests/support/decode_oracle.h"
 
