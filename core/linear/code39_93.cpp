@@ -3,6 +3,7 @@
 #include "core/linear/code39_93.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "core/families.h"
 #include "core/payloads.h"
@@ -141,6 +142,18 @@ constexpr std::uint8_t code93_shift_value(char shift) {
 void append_code39_char(ModuleRow& row, std::size_t value, bool gap) {
     const ModulePattern& character = CODE39_MODULES[value];
     row.append_bits(character.bits, character.count + (gap ? 1 : 0));
+}
+
+// Modules of a Code 39 row of `characters` symbol characters between start and stop (the
+// check character counted): 12 a character, and one light module after each but the stop.
+constexpr std::uint64_t code39_row_modules(std::uint64_t characters) { return 13 * (characters + 2) - 1; }
+
+// The first byte of `data` outside the 43 data characters, as InvalidCharacter "Code 39".
+std::optional<EncodeError> refuse_code39_data(std::string_view data) {
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if (!is_code39_char(static_cast<unsigned char>(data[i])))
+            return EncodeError::invalid_character("Code 39", static_cast<unsigned char>(data[i]), i);
+    return std::nullopt;
 }
 
 // The Code 93 values of one ASCII byte, written to `out`: its own value, or a shift
@@ -339,13 +352,6 @@ int code39_full_ascii(unsigned char ch, char out[2]) {
     out[0] = pair[0];
     out[1] = pair[1];
     return pair[1] == 0 ? 1 : 2;
-}
-
-std::optional<EncodeError> refuse_code39_data(std::string_view data) {
-    for (std::size_t i = 0; i < data.size(); ++i)
-        if (!is_code39_char(static_cast<unsigned char>(data[i])))
-            return EncodeError::invalid_character("Code 39", static_cast<unsigned char>(data[i]), i);
-    return std::nullopt;
 }
 
 Code39Modules build_code39_modules(std::string_view data, bool with_check) {

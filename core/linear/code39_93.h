@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +39,8 @@ struct Code39Modules {
     std::string text;  // the data, plus the check character when asked for
 };
 
-// The first byte of `data` outside the 43 data characters, as InvalidCharacter "Code 39".
-std::optional<EncodeError> refuse_code39_data(std::string_view data);
-
-// Modules of a row of `characters` symbol characters between start and stop (the check
-// character counted): 12 a character, and one light module after each but the stop.
-constexpr std::uint64_t code39_row_modules(std::uint64_t characters) { return 13 * (characters + 2) - 1; }
-
 // Start, data (and the Mod-43 check character when `with_check`), stop; one light module
-// between characters. The data holds data characters only (refuse_code39_data).
+// between characters. The data holds data characters only: the caller has checked it.
 Code39Modules build_code39_modules(std::string_view data, bool with_check);
 
 // The Code 39 Full ASCII form of an ASCII character: itself, or a shift ('$', '%', '/', '+')

@@ -62,6 +62,25 @@ std::optional<C25Layout> c25_layout(Symbology symbology) {
     }
 }
 
+// Modules of the Interleaved 2 of 5 row of n digits: the start (4), 18 a digit pair and
+// the stop (5), as build_itf_modules draws them.
+constexpr std::uint64_t itf_row_modules(std::uint64_t digits) { return 9 * digits + 9; }
+
+// Every digit of C25_WIDTHS takes nine modules, so a row's width follows from its length.
+static_assert([] {
+    for (const auto& widths : C25_WIDTHS)
+        if (run_modules(widths) != 9) return false;
+    return true;
+}());
+
+// Modules of the plain 2 of 5 row of `digits` digits that build_c25_modules draws: each
+// digit's nine, and the one-module spaces after its bars or after the digit.
+std::uint64_t c25_row_modules(std::uint64_t digits, const C25Layout& layout) {
+    const bool bars_only = layout.style == C25Style::BarsOnly;
+    return run_modules(layout.start) + (bars_only ? 1 : 0) + digits * (bars_only ? 9 + 5 : 9 + 1) +
+           run_modules(layout.stop);
+}
+
 }  // namespace
 
 // Every digit pair of Interleaved 2 of 5 in row order, 18 modules each: the first
@@ -88,19 +107,6 @@ ModuleRow build_itf_modules(std::string_view digits) {
     for (std::size_t i = 0; i < digits.size(); i += 2) row.append(ITF_PAIRS[10 * digit(i) + digit(i + 1)]);
     row.append(ITF_STOP_MODULES);
     return row;
-}
-
-// Every digit of C25_WIDTHS takes nine modules, so a row's width follows from its length.
-static_assert([] {
-    for (const auto& widths : C25_WIDTHS)
-        if (run_modules(widths) != 9) return false;
-    return true;
-}());
-
-std::uint64_t c25_row_modules(std::uint64_t digits, std::span<const std::uint8_t> start,
-                              std::span<const std::uint8_t> stop, C25Style style) {
-    const bool bars_only = style == C25Style::BarsOnly;
-    return run_modules(start) + (bars_only ? 1 : 0) + digits * (bars_only ? 9 + 5 : 9 + 1) + run_modules(stop);
 }
 
 ModuleRow build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
@@ -163,7 +169,7 @@ Result<Symbol> encode_itf_2of5_family(Symbology symbology, std::string_view payl
     default: {
         const std::optional<C25Layout> layout = c25_layout(symbology);
         if (!layout) return EncodeError::unsupported_symbology(symbology_id(symbology));
-        const std::uint64_t width = c25_row_modules(digits.size(), layout->start, layout->stop, layout->style);
+        const std::uint64_t width = c25_row_modules(digits.size(), *layout);
         if (auto refused = check_linear_grid_budget(symbology, width, payload.size(), options))
             return std::move(*refused);
         modules = build_c25_modules(digits, layout->start, layout->stop, layout->style);

@@ -41,17 +41,8 @@ enum class C25Style : std::uint8_t {
     BarsAndSpaces = 1,  // bar, space, bar, space, bar, then a one-module space (Matrix, Data Logic)
 };
 
-// Modules of the Interleaved 2 of 5 row of n digits: the start (4), 18 a digit pair and
-// the stop (5).
-constexpr std::uint64_t itf_row_modules(std::uint64_t digits) { return 9 * digits + 9; }
-
 // The modules of an even number of ASCII digits: 9n + 9 of them.
 ModuleRow build_itf_modules(std::string_view digits);
-
-// Modules of the plain 2 of 5 row of `digits` digits that build_c25_modules draws: every
-// digit's widths add up to 9, and its one-module spaces follow.
-std::uint64_t c25_row_modules(std::uint64_t digits, std::span<const std::uint8_t> start,
-                              std::span<const std::uint8_t> stop, C25Style style);
 
 // The modules of a plain 2 of 5 code: start, the digits in `style`, stop.
 ModuleRow build_c25_modules(std::string_view digits, std::span<const std::uint8_t> start,
