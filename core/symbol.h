@@ -14,6 +14,7 @@
 
 namespace orvantis {
 
+// The packed row a linear encoder lays out (core/module_row.h); build_linear_symbol takes it.
 class ModuleRow;
 
 // Dense module grid, 64 modules to a word. Module x of row y is bit (x % 64) of
