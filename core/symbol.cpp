@@ -183,19 +183,19 @@ std::optional<EncodeError> check_four_state_grid_budget(std::uint64_t bars, std:
 Result<Symbol> build_linear_symbol(Symbology symbology, ModuleRow&& row, std::string&& human_readable,
                                    const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
-    const auto [bar_rows, bearers, grid_rows] = linear_rows(symbology, info, options);
-    if (!within_grid_budget(row.width(), grid_rows)) {
+    const LinearRows rows = linear_rows(symbology, info, options);
+    if (!within_grid_budget(row.width(), rows.grid_rows)) {
         // At the default height only a row that grows with its payload passes the budget,
         // and its encoder refuses it from the length before drawing it.
         if (!options.bar_height) internal_failure("linear row over the module budget at its default height");
-        return std::move(*check_grid_budget(row.width(), grid_rows, "bar_height", bar_rows));
+        return std::move(*check_grid_budget(row.width(), rows.grid_rows, "bar_height", rows.bar_rows));
     }
     // Made in place inside the result, every field named.
     return Result<Symbol>(std::in_place, [&] {
         return Symbol{
             .symbology = symbology,
             .kind = SymbologyKind::Linear,
-            .modules = build_bar_grid(row.words(), row.width(), bar_rows, bearers),
+            .modules = build_bar_grid(row.words(), row.width(), rows.bar_rows, rows.bearers),
             .quiet_zone = options.quiet_zone.value_or(info.quiet_zone),
             .human_readable = std::move(human_readable),
             .version_label = counted_label("1D (", row.width(), " modules)"),
