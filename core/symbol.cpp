@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/grid_budget.h"
+#include "core/module_row.h"
 
 namespace orvantis {
 
@@ -18,66 +19,6 @@ BitMatrix::BitMatrix(std::size_t w, std::size_t h) : width(w), height(h), words_
     if (w > max_side || h > max_side || (h != 0 && words_per_row > words.max_size() / h))
         internal_failure("module grid too large");
     words.assign(words_per_row * h, 0);
-}
-
-void ModuleRow::append_run(std::size_t count, bool dark) {
-    const std::uint64_t all = dark ? ~std::uint64_t{0} : 0;
-    for (; count > 64; count -= 64) append_bits(all, 64);
-    append_bits(count == 64 ? all : all & ((std::uint64_t{1} << count) - 1), count);
-}
-
-void ModuleRow::append_widths(std::span<const std::uint8_t> widths, bool dark_first) {
-    bool dark = dark_first;
-    for (std::uint8_t w : widths) {
-        append_run(w, dark);
-        dark = !dark;
-    }
-}
-
-void ModuleRow::append_module_bytes(std::span<const std::uint8_t> modules) {
-    for (std::size_t start = 0; start < modules.size(); start += 64) {
-        const std::size_t count = std::min<std::size_t>(64, modules.size() - start);
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < count; ++i) bits |= std::uint64_t{modules[start + i] != 0} << i;
-        append_bits(bits, count);
-    }
-}
-
-void ModuleRow::copy_words_of(const ModuleRow& other) {
-    const std::size_t full = other.width_ / 64;
-    if (spilled_.empty()) std::copy_n(other.words_, std::min(full, INLINE_WORDS), inline_words_.begin());
-    width_ = other.width_;
-    partial_ = other.partial_;
-    point_at_storage();
-}
-
-ModuleRow& ModuleRow::operator=(const ModuleRow& other) {
-    if (this == &other) return *this;
-    spilled_ = other.spilled_;
-    copy_words_of(other);
-    return *this;
-}
-
-ModuleRow& ModuleRow::operator=(ModuleRow&& other) noexcept {
-    if (this == &other) return *this;
-    spilled_ = std::move(other.spilled_);
-    copy_words_of(other);
-    other.spilled_.clear();
-    other.width_ = 0;
-    other.partial_ = 0;
-    other.point_at_storage();
-    return *this;
-}
-
-void ModuleRow::point_at_storage() {
-    words_ = spilled_.empty() ? inline_words_.data() : spilled_.data();
-    capacity_ = spilled_.empty() ? INLINE_WORDS : spilled_.size();
-}
-
-void ModuleRow::grow(std::size_t words) {
-    if (spilled_.empty()) spilled_.assign(inline_words_.begin(), inline_words_.begin() + width_ / 64);
-    spilled_.resize(std::max({2 * capacity_, words, INLINE_WORDS}), 0);
-    point_at_storage();
 }
 
 namespace {
@@ -152,19 +93,10 @@ BitMatrix build_bar_grid(std::span<const std::uint64_t> row, std::size_t width, 
 
 }  // namespace
 
-BitMatrix pack_module_row(std::span<const std::uint8_t> modules) {
-    ModuleRow row;
-    row.append_module_bytes(modules);
-    BitMatrix grid(row.width(), 1);
-    fill_rows(grid, 0, 1, row.words());
-    return grid;
-}
-
-BitMatrix replicate_bar_row(const BitMatrix& row, std::uint32_t bar_rows, bool bearers) {
-    return build_bar_grid({row.row(0), row.words_per_row}, row.width, bar_rows, bearers);
-}
-
 namespace {
+
+// Every four-state grid has eight rows, whatever the bar height option.
+constexpr std::size_t FOUR_STATE_ROWS = 8;
 
 // The kinds of four-state bar and the rows each reaches (row 0 at the top): ascender 0
 // to 4, descender 3 to 7, full 0 to 7, low 5 to 7, tracker 3 and 4.
@@ -190,7 +122,7 @@ BarKind bar_kind(char letter) {
 
 BitMatrix build_four_state_matrix(std::string_view letters) {
     const std::size_t n = letters.size();
-    BitMatrix grid(n == 0 ? 0 : 2 * n - 1, 8);
+    BitMatrix grid(n == 0 ? 0 : 2 * n - 1, FOUR_STATE_ROWS);
     // A word holds the columns of 32 letters. Per word, the bars of each kind are gathered
     // as bits; a row is then the bars that reach it: rows 0 to 2 the ascenders and full
     // bars, rows 3 and 4 every bar but the low ones, rows 5 to 7 the descenders, full and
@@ -202,7 +134,7 @@ BitMatrix build_four_state_matrix(std::string_view letters) {
         const std::uint64_t top = of_kind[ASCENDER] | of_kind[FULL];
         const std::uint64_t middle = top | of_kind[DESCENDER] | of_kind[TRACKER];
         const std::uint64_t bottom = of_kind[DESCENDER] | of_kind[FULL] | of_kind[LOW];
-        for (std::size_t y = 0; y < 8; ++y) grid.row(y)[word] = y < 3 ? top : y < 5 ? middle : bottom;
+        for (std::size_t y = 0; y < FOUR_STATE_ROWS; ++y) grid.row(y)[word] = y < 3 ? top : y < 5 ? middle : bottom;
     }
     return grid;
 }
@@ -217,42 +149,87 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor) {
     return out;
 }
 
-Result<Symbol> build_linear_symbol(Symbology symbology, const ModuleRow& row, std::string&& human_readable,
+namespace {
+
+// The rows of a linear symbol: the bar rows (the option, else the catalogue's default;
+// 0 is drawn as 1), and two bearer rows above and two below when asked for and always
+// for ITF-14.
+struct LinearRows {
+    std::uint32_t bar_rows;
+    bool bearers;
+    std::uint64_t grid_rows;
+};
+
+LinearRows linear_rows(Symbology symbology, const SymbologyInfo& info, const EncodeOptions& options) {
+    const std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
+    const bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
+    return {bar_rows, bearers, std::uint64_t{std::max<std::uint32_t>(bar_rows, 1)} + (bearers ? 4 : 0)};
+}
+
+}  // namespace
+
+std::optional<EncodeError> check_linear_grid_budget(Symbology symbology, std::uint64_t row_modules,
+                                                    std::uint64_t payload_bytes, const EncodeOptions& options) {
+    const LinearRows rows = linear_rows(symbology, lookup_symbology_info(symbology), options);
+    if (within_grid_budget(row_modules, rows.grid_rows)) return std::nullopt;
+    if (options.bar_height) return check_grid_budget(row_modules, rows.grid_rows, "bar_height", rows.bar_rows);
+    return check_payload_grid_budget(row_modules, rows.grid_rows, payload_bytes, rows.bar_rows);
+}
+
+std::optional<EncodeError> check_four_state_grid_budget(std::uint64_t bars, std::uint64_t payload_bytes) {
+    return check_payload_grid_budget(bars == 0 ? 0 : 2 * bars - 1, FOUR_STATE_ROWS, payload_bytes);
+}
+
+Result<Symbol> build_linear_symbol(Symbology symbology, ModuleRow&& row, std::string&& human_readable,
                                    const EncodeOptions& options) {
     const SymbologyInfo& info = lookup_symbology_info(symbology);
-    std::uint32_t bar_rows = options.bar_height.value_or(info.default_height);
-    bool bearers = options.bearer_bars || symbology == Symbology::Itf14;
-    const std::uint64_t grid_rows = std::uint64_t{std::max<std::uint32_t>(bar_rows, 1)} + (bearers ? 4 : 0);
-    if (auto refused = check_grid_budget(row.width(), grid_rows,
-                                         options.bar_height ? "bar_height" : "default bar_height", bar_rows))
-        return std::move(*refused);
-    // Built in place inside the result, field by field in declared order.
-    return Result<Symbol>(std::in_place, symbology, SymbologyKind::Linear,
-                          build_bar_grid(row.words(), row.width(), bar_rows, bearers),
-                          options.quiet_zone.value_or(info.quiet_zone), std::move(human_readable),
-                          counted_label("1D (", row.width(), " modules)"), info.iso15424, std::nullopt);
+    const LinearRows rows = linear_rows(symbology, info, options);
+    if (!within_grid_budget(row.width(), rows.grid_rows)) {
+        // At the default height only a row that grows with its payload passes the budget,
+        // and its encoder refuses it from the length before drawing it.
+        if (!options.bar_height) internal_failure("linear row over the module budget at its default height");
+        return std::move(*check_grid_budget(row.width(), rows.grid_rows, "bar_height", rows.bar_rows));
+    }
+    // Made in place inside the result, every field named.
+    return Result<Symbol>(std::in_place, [&] {
+        return Symbol{
+            .symbology = symbology,
+            .kind = SymbologyKind::Linear,
+            .modules = build_bar_grid(row.words(), row.width(), rows.bar_rows, rows.bearers),
+            .quiet_zone = options.quiet_zone.value_or(info.quiet_zone),
+            .human_readable = std::move(human_readable),
+            .version_label = counted_label("1D (", row.width(), " modules)"),
+            .iso15424 = info.iso15424,
+            .bar_states = std::nullopt,
+        };
+    });
 }
 
 Result<Symbol> build_linear_symbol(Symbology symbology, std::span<const std::uint8_t> modules,
                                    std::string&& human_readable, const EncodeOptions& options) {
     ModuleRow row;
     row.append_module_bytes(modules);
-    return build_linear_symbol(symbology, row, std::move(human_readable), options);
+    return build_linear_symbol(symbology, std::move(row), std::move(human_readable), options);
 }
 
 Symbol build_four_state_symbol(Symbology symbology, std::string bar_letters, std::string human_readable,
                                const EncodeOptions& options) {
+    // The postal codes that take any length refuse an over-long payload before this.
+    if (!within_grid_budget(bar_letters.empty() ? 0 : 2 * bar_letters.size() - 1, FOUR_STATE_ROWS))
+        internal_failure("four-state grid over the module budget");
     const SymbologyInfo& info = lookup_symbology_info(symbology);
-    Symbol s;
-    s.symbology = symbology;
-    s.kind = SymbologyKind::FourState;
-    s.modules = build_four_state_matrix(bar_letters);
-    s.quiet_zone = options.quiet_zone.value_or(info.quiet_zone);
-    s.human_readable = std::move(human_readable);
-    s.version_label = counted_label("4-State (", bar_letters.size(), " bars)");
-    s.iso15424 = info.iso15424;
-    s.bar_states = std::move(bar_letters);
-    return s;
+    // The letters are read before the last field takes them over: designated
+    // initializers run in the order written.
+    return Symbol{
+        .symbology = symbology,
+        .kind = SymbologyKind::FourState,
+        .modules = build_four_state_matrix(bar_letters),
+        .quiet_zone = options.quiet_zone.value_or(info.quiet_zone),
+        .human_readable = std::move(human_readable),
+        .version_label = counted_label("4-State (", bar_letters.size(), " bars)"),
+        .iso15424 = info.iso15424,
+        .bar_states = std::move(bar_letters),
+    };
 }
 
 }  // namespace orvantis

@@ -38,6 +38,9 @@ extern "C" {
  * - an encode whose bar_height or row_height would make a module grid of more than
  *   2^28 modules (each row counted in whole 64-module words) returns NULL with an
  *   "invalid option" last error naming the option and the limit;
+ * - a payload whose length alone would make such a grid (a long linear code at its
+ *   default bar height, or a long POSTNET, PLANET, RM4SCC or KIX) is refused the same
+ *   way, the last error naming the payload's length in bytes;
  * - a render whose output would pass 1 GiB (2^30 bytes) returns status -99 with
  *   zeroed fields and the renderer's failure message as the last error. */
 typedef struct OrvantisOptions {

@@ -311,7 +311,7 @@ Result<Symbol> encode_code128_family(Symbology symbology, std::string_view paylo
     emit_code128_codewords(data, prepared->gs1_mode,
                            [&](std::uint8_t codeword) { append_code128_character(row, codeword); });
     row.append(CODE128_STOP_MODULES);
-    return build_linear_symbol(symbology, row, std::move(prepared->text), options);
+    return build_linear_symbol(symbology, std::move(row), std::move(prepared->text), options);
 }
 
 }  // namespace orvantis

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/module_row.h"
 #include "core/symbol.h"
 
 namespace orvantis {

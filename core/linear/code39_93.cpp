@@ -3,6 +3,7 @@
 #include "core/linear/code39_93.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "core/families.h"
 #include "core/payloads.h"
@@ -91,10 +92,10 @@ constexpr std::size_t CODE39_START_STOP = 43;
 constexpr std::size_t CODE93_START_STOP = 47;
 
 // CODE39_VALUES from the character set, so the two cannot disagree.
-constexpr std::array<std::uint8_t, 59> make_code39_values() {
-    std::array<std::uint8_t, 59> t{};
-    for (std::size_t v = 0; v < 43; ++v)
-        t[static_cast<std::size_t>(CODE39_CHARSET[v] - 32)] = static_cast<std::uint8_t>(v);
+constexpr std::array<std::int8_t, 256> make_code39_values() {
+    std::array<std::int8_t, 256> t{};
+    t.fill(-1);
+    for (std::size_t v = 0; v < 43; ++v) t[static_cast<unsigned char>(CODE39_CHARSET[v])] = static_cast<std::int8_t>(v);
     return t;
 }
 
@@ -141,6 +142,18 @@ constexpr std::uint8_t code93_shift_value(char shift) {
 void append_code39_char(ModuleRow& row, std::size_t value, bool gap) {
     const ModulePattern& character = CODE39_MODULES[value];
     row.append_bits(character.bits, character.count + (gap ? 1 : 0));
+}
+
+// Modules of a Code 39 row of `characters` symbol characters between start and stop (the
+// check character counted): 12 a character, and one light module after each but the stop.
+constexpr std::uint64_t code39_row_modules(std::uint64_t characters) { return 13 * (characters + 2) - 1; }
+
+// The first byte of `data` outside the 43 data characters, as InvalidCharacter "Code 39".
+std::optional<EncodeError> refuse_code39_data(std::string_view data) {
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if (!is_code39_char(static_cast<unsigned char>(data[i])))
+            return EncodeError::invalid_character("Code 39", static_cast<unsigned char>(data[i]), i);
+    return std::nullopt;
 }
 
 // The Code 93 values of one ASCII byte, written to `out`: its own value, or a shift
@@ -195,6 +208,11 @@ Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& opti
         count += code93_values(byte, values);
     }
 
+    // Start, the values, C, K and stop, nine modules each, then the termination bar.
+    if (auto refused =
+            check_linear_grid_budget(Symbology::Code93, 9 * (std::uint64_t{count} + 4) + 1, payload.size(), options))
+        return std::move(*refused);
+
     Code93Check c(20, count), k(15, count + 1);
     ModuleRow row;
     row.append(CODE93_MODULES[CODE93_START_STOP]);
@@ -213,40 +231,53 @@ Result<Symbol> encode_code93(std::string_view payload, const EncodeOptions& opti
     row.append(CODE93_MODULES[k.value()]);
     row.append(CODE93_MODULES[CODE93_START_STOP]);
     row.append_bits(1, 1);  // termination bar
-    return build_linear_symbol(Symbology::Code93, row, std::string(payload), options);
+    return build_linear_symbol(Symbology::Code93, std::move(row), std::string(payload), options);
 }
 
+// The Full ASCII characters are counted first, so that a row over the budget is refused
+// from its width before the data is spelled out.
 Result<Symbol> encode_code39_ext(std::string_view payload, const EncodeOptions& options) {
-    std::string data;
-    data.reserve(2 * payload.size());
+    std::uint64_t characters = 0;
+    char pair[2];
     for (std::size_t i = 0; i < payload.size(); ++i) {
         const auto byte = static_cast<unsigned char>(payload[i]);
         if (byte >= 0x80) {
             std::size_t pos = i;  // as for Code 93: the byte position is the character position
             return EncodeError::invalid_character("Code 39 Extended", next_utf8(payload, pos), i);
         }
-        char pair[2];
-        data.append(pair, static_cast<std::size_t>(code39_full_ascii(byte, pair)));
+        characters += static_cast<std::uint64_t>(code39_full_ascii(byte, pair));
     }
-    Result<Code39Modules> built = build_code39_modules(data, false);
-    if (!built) return std::move(built).error();
-    return build_linear_symbol(Symbology::Code39Ext, built->modules, std::string(payload), options);
+    if (auto refused =
+            check_linear_grid_budget(Symbology::Code39Ext, code39_row_modules(characters), payload.size(), options))
+        return std::move(*refused);
+    std::string data;
+    data.reserve(static_cast<std::size_t>(characters));
+    for (char c : payload)
+        data.append(pair, static_cast<std::size_t>(code39_full_ascii(static_cast<unsigned char>(c), pair)));
+    Code39Modules built = build_code39_modules(data, false);
+    return build_linear_symbol(Symbology::Code39Ext, std::move(built.modules), std::string(payload), options);
 }
 
 // Plain, Mod-43 and LOGMARS: upper-cased data between asterisks in the text.
 Result<Symbol> encode_code39_plain(Symbology symbology, std::string_view payload, bool with_check,
                                    const EncodeOptions& options) {
-    Result<Code39Modules> built = build_code39_modules(ascii_to_upper(payload), with_check);
-    if (!built) return std::move(built).error();
-    return build_linear_symbol(symbology, built->modules, "*" + built->text + "*", options);
+    const std::string data = ascii_to_upper(payload);
+    if (auto refused = refuse_code39_data(data)) return std::move(*refused);
+    if (auto refused = check_linear_grid_budget(symbology, code39_row_modules(data.size() + (with_check ? 1 : 0)),
+                                                payload.size(), options))
+        return std::move(*refused);
+    Code39Modules built = build_code39_modules(data, with_check);
+    return build_linear_symbol(symbology, std::move(built.modules), "*" + built.text + "*", options);
 }
 
 Result<Symbol> encode_hibc39(std::string_view payload, const EncodeOptions& options) {
     Result<std::string> hibc = build_hibc_payload(ascii_to_upper(payload));
     if (!hibc) return std::move(hibc).error();
-    Result<Code39Modules> built = build_code39_modules(*hibc, false);
-    if (!built) return std::move(built).error();
-    return build_linear_symbol(Symbology::Hibc39, built->modules, "*" + *hibc + "*", options);
+    if (auto refused =
+            check_linear_grid_budget(Symbology::Hibc39, code39_row_modules(hibc->size()), payload.size(), options))
+        return std::move(*refused);
+    Code39Modules built = build_code39_modules(*hibc, false);
+    return build_linear_symbol(Symbology::Hibc39, std::move(built.modules), "*" + *hibc + "*", options);
 }
 
 // Pharmazentralnummer (IFA): m data digits and a Mod-11 check digit, drawn as Code 39 "-" + number.
@@ -272,9 +303,8 @@ Result<Symbol> encode_pzn(Symbology symbology, std::string_view payload, const E
                                                 static_cast<char32_t>(number.back()));
     }
 
-    Result<Code39Modules> built = build_code39_modules("-" + number, false);
-    if (!built) return std::move(built).error();
-    return build_linear_symbol(symbology, built->modules, "PZN -" + number, options);
+    Code39Modules built = build_code39_modules("-" + number, false);
+    return build_linear_symbol(symbology, std::move(built.modules), "PZN -" + number, options);
 }
 
 // Italian pharmaceutical code: 8 digits and a Luhn-style check digit, written in base 32.
@@ -306,19 +336,15 @@ Result<Symbol> encode_code32(std::string_view payload, const EncodeOptions& opti
     std::string data(6, '0');
     for (std::size_t i = 6; i-- > 0; value /= 32) data[i] = CODE32_ALPHABET[value % 32];
 
-    Result<Code39Modules> built = build_code39_modules(data, false);
-    if (!built) return std::move(built).error();
-    return build_linear_symbol(Symbology::Code32, built->modules, "A" + number, options);
+    Code39Modules built = build_code39_modules(data, false);
+    return build_linear_symbol(Symbology::Code32, std::move(built.modules), "A" + number, options);
 }
 
 }  // namespace
 
-const std::array<std::uint8_t, 59> CODE39_VALUES = make_code39_values();
+const std::array<std::int8_t, 256> CODE39_VALUES = make_code39_values();
 
-bool is_code39_char(unsigned char byte) {
-    if (byte < 32 || byte > 90) return false;
-    return CODE39_VALUES[byte - 32] != 0 || byte == '0';
-}
+bool is_code39_char(unsigned char byte) { return CODE39_VALUES[byte] >= 0; }
 
 int code39_full_ascii(unsigned char ch, char out[2]) {
     if (ch >= 128) internal_failure("Full ASCII mapping of a non-ASCII byte");
@@ -328,18 +354,17 @@ int code39_full_ascii(unsigned char ch, char out[2]) {
     return pair[1] == 0 ? 1 : 2;
 }
 
-Result<Code39Modules> build_code39_modules(std::string_view data, bool with_check) {
+Code39Modules build_code39_modules(std::string_view data, bool with_check) {
     Code39Modules out;
     out.text.reserve(data.size() + 1);
     out.text.append(data);
     append_code39_char(out.modules, CODE39_START_STOP, true);
     std::size_t sum = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (!is_code39_char(byte)) return EncodeError::invalid_character("Code 39", byte, i);
-        const std::size_t value = CODE39_VALUES[byte - 32];
-        sum += value;
-        append_code39_char(out.modules, value, true);
+    for (char c : data) {
+        const std::int8_t value = CODE39_VALUES[static_cast<unsigned char>(c)];
+        if (value < 0) internal_failure("Code 39 data not checked");
+        sum += static_cast<std::size_t>(value);
+        append_code39_char(out.modules, static_cast<std::size_t>(value), true);
     }
     if (with_check) {
         const std::size_t check = sum % 43;

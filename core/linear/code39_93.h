@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/module_row.h"
 #include "core/symbol.h"
 
 namespace orvantis {
@@ -16,9 +17,9 @@ namespace orvantis {
 // The 43 data characters in value order, then '*' (43), the start/stop character.
 inline constexpr std::string_view CODE39_CHARSET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
 
-// Code 39 value of the bytes 32..90 (index byte - 32); 0 for a byte outside the 43 data
-// characters, which is_code39_char rejects before any lookup.
-extern const std::array<std::uint8_t, 59> CODE39_VALUES;
+// Code 39 value of every byte; -1 for a byte outside the 43 data characters, so that one
+// look-up both checks a byte and gives its value.
+extern const std::array<std::int8_t, 256> CODE39_VALUES;
 
 // Nine element widths per character, bar first, in CODE39_CHARSET order: 1 narrow, 2 wide.
 extern const std::array<std::array<std::uint8_t, 9>, 44> CODE39_WIDTHS;
@@ -39,8 +40,8 @@ struct Code39Modules {
 };
 
 // Start, data (and the Mod-43 check character when `with_check`), stop; one light module
-// between characters. A byte outside the data characters is InvalidCharacter "Code 39".
-Result<Code39Modules> build_code39_modules(std::string_view data, bool with_check);
+// between characters. The data holds data characters only: the caller has checked it.
+Code39Modules build_code39_modules(std::string_view data, bool with_check);
 
 // The Code 39 Full ASCII form of an ASCII character: itself, or a shift ('$', '%', '/', '+')
 // followed by a letter. Returns the number of characters written to `out` (1 or 2).

@@ -5,6 +5,7 @@
 
 #include "core/families.h"
 #include "core/gs1.h"
+#include "core/module_row.h"
 #include "core/text.h"
 
 namespace orvantis {

@@ -1,6 +1,7 @@
 // 2 of 5 family: digit filtering, check digits and the interleaved and plain module layouts.
 #include "core/linear/itf_2of5.h"
 
+#include <optional>
 #include <string>
 
 #include "core/families.h"
@@ -42,6 +43,42 @@ Result<std::string> complete_checked_body(Symbology symbology, std::string digit
         return EncodeError::invalid_check_digit(name, check, digits[body]);
     }
     return digits;
+}
+
+// How a plain 2 of 5 code frames and draws its digits.
+struct C25Layout {
+    std::span<const std::uint8_t> start;
+    std::span<const std::uint8_t> stop;
+    C25Style style;
+};
+
+std::optional<C25Layout> c25_layout(Symbology symbology) {
+    switch (symbology) {
+    case Symbology::C25Industrial: return C25Layout{C25_INDUSTRIAL_START, C25_INDUSTRIAL_STOP, C25Style::BarsOnly};
+    case Symbology::C25Iata: return C25Layout{C25_IATA_START, ITF_STOP, C25Style::BarsOnly};
+    case Symbology::C25Matrix: return C25Layout{C25_MATRIX_START, C25_MATRIX_STOP, C25Style::BarsAndSpaces};
+    case Symbology::C25Datalogic: return C25Layout{C25_DATALOGIC_START, ITF_STOP, C25Style::BarsAndSpaces};
+    default: return std::nullopt;
+    }
+}
+
+// Modules of the Interleaved 2 of 5 row of n digits: the start (4), 18 a digit pair and
+// the stop (5), as build_itf_modules draws them.
+constexpr std::uint64_t itf_row_modules(std::uint64_t digits) { return 9 * digits + 9; }
+
+// Every digit of C25_WIDTHS takes nine modules, so a row's width follows from its length.
+static_assert([] {
+    for (const auto& widths : C25_WIDTHS)
+        if (run_modules(widths) != 9) return false;
+    return true;
+}());
+
+// Modules of the plain 2 of 5 row of `digits` digits that build_c25_modules draws: each
+// digit's nine, and the one-module spaces after its bars or after the digit.
+std::uint64_t c25_row_modules(std::uint64_t digits, const C25Layout& layout) {
+    const bool bars_only = layout.style == C25Style::BarsOnly;
+    return run_modules(layout.start) + (bars_only ? 1 : 0) + digits * (bars_only ? 9 + 5 : 9 + 1) +
+           run_modules(layout.stop);
 }
 
 }  // namespace
@@ -114,10 +151,6 @@ Result<Symbol> encode_itf_2of5_family(Symbology symbology, std::string_view payl
 
     ModuleRow modules;
     switch (symbology) {
-    case Symbology::Itf:
-        if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
-        modules = build_itf_modules(digits);
-        break;
     case Symbology::Itf14:
     case Symbology::DpLeitcode:
     case Symbology::DpIdentcode: {
@@ -127,19 +160,23 @@ Result<Symbol> encode_itf_2of5_family(Symbology symbology, std::string_view payl
         modules = build_itf_modules(digits);
         break;
     }
-    case Symbology::C25Industrial:
-        modules = build_c25_modules(digits, C25_INDUSTRIAL_START, C25_INDUSTRIAL_STOP, C25Style::BarsOnly);
+    case Symbology::Itf:
+        if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
+        if (auto refused = check_linear_grid_budget(symbology, itf_row_modules(digits.size()), payload.size(), options))
+            return std::move(*refused);
+        modules = build_itf_modules(digits);
         break;
-    case Symbology::C25Iata: modules = build_c25_modules(digits, C25_IATA_START, ITF_STOP, C25Style::BarsOnly); break;
-    case Symbology::C25Matrix:
-        modules = build_c25_modules(digits, C25_MATRIX_START, C25_MATRIX_STOP, C25Style::BarsAndSpaces);
+    default: {
+        const std::optional<C25Layout> layout = c25_layout(symbology);
+        if (!layout) return EncodeError::unsupported_symbology(symbology_id(symbology));
+        const std::uint64_t width = c25_row_modules(digits.size(), *layout);
+        if (auto refused = check_linear_grid_budget(symbology, width, payload.size(), options))
+            return std::move(*refused);
+        modules = build_c25_modules(digits, layout->start, layout->stop, layout->style);
         break;
-    case Symbology::C25Datalogic:
-        modules = build_c25_modules(digits, C25_DATALOGIC_START, ITF_STOP, C25Style::BarsAndSpaces);
-        break;
-    default: return EncodeError::unsupported_symbology(symbology_id(symbology));
     }
-    return build_linear_symbol(symbology, modules, std::move(digits), options);
+    }
+    return build_linear_symbol(symbology, std::move(modules), std::move(digits), options);
 }
 
 }  // namespace orvantis

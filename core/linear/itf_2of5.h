@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/module_row.h"
 #include "core/symbol.h"
 
 namespace orvantis {

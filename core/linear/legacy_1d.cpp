@@ -9,6 +9,7 @@
 #include "core/families.h"
 #include "core/grid_budget.h"
 #include "core/linear/telepen.h"
+#include "core/module_row.h"
 #include "core/text.h"
 
 namespace orvantis {
@@ -25,6 +26,19 @@ constexpr std::array<ModulePattern, 20> CODABAR_MODULES = [] {
     return modules;
 }();
 
+// Modules of each Code 11 pattern, for a row's width worked out before it is drawn.
+constexpr std::array<std::uint8_t, 12> CODE11_MODULES = [] {
+    std::array<std::uint8_t, 12> modules{};
+    for (std::size_t v = 0; v < modules.size(); ++v)
+        modules[v] = static_cast<std::uint8_t>(run_modules(CODE11_WIDTHS[v]));
+    return modules;
+}();
+
+// A one bit and a zero bit take the same modules in MSI and in UK Plessey, so the width
+// of either row follows from its number of bits.
+static_assert(run_modules(MSI_BIT1) == run_modules(MSI_BIT0));
+static_assert(run_modules(PLESSEY_BIT1) == run_modules(PLESSEY_BIT0));
+
 // Codabar (EN 798): a text that starts and ends with A to D carries its own start and
 // stop; any other text is framed by A and B. One narrow space separates characters.
 Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& options) {
@@ -32,12 +46,17 @@ Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& opt
     if (!(text.size() > 1 && is_codabar_start_stop(text.front()) && is_codabar_start_stop(text.back())))
         text = "A" + text + "B";
     // A to D are start and stop characters only: one inside the data would end the symbol
-    // early for a reader, so no decoder could read it. They are refused there.
+    // early for a reader, so no decoder could read it. They are refused there. The row's
+    // width is summed on the way: each character, and a narrow space after all but the last.
+    std::uint64_t width = text.size() - 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool inner_start_stop = i != 0 && i + 1 != text.size() && is_codabar_start_stop(text[i]);
-        if (CODABAR_INDEX[static_cast<unsigned char>(text[i])] < 0 || inner_start_stop)
-            return EncodeError::invalid_character("Codabar", byte_char(text[i]), i);
+        const std::int8_t index = CODABAR_INDEX[static_cast<unsigned char>(text[i])];
+        if (index < 0 || inner_start_stop) return EncodeError::invalid_character("Codabar", byte_char(text[i]), i);
+        width += CODABAR_MODULES[static_cast<std::size_t>(index)].count;
     }
+    if (auto refused = check_linear_grid_budget(Symbology::Codabar, width, payload.size(), options))
+        return std::move(*refused);
 
     ModuleRow row;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -47,7 +66,7 @@ Result<Symbol> encode_codabar(std::string_view payload, const EncodeOptions& opt
             CODABAR_MODULES[static_cast<std::size_t>(CODABAR_INDEX[static_cast<unsigned char>(text[i])])];
         row.append_bits(character.bits, character.count + (i + 1 < text.size() ? 1 : 0));
     }
-    return build_linear_symbol(Symbology::Codabar, row, std::move(text), options);
+    return build_linear_symbol(Symbology::Codabar, std::move(row), std::move(text), options);
 }
 
 // Code 11: check C always, check K from 10 characters on; a check value of 10 is '-'.
@@ -61,6 +80,11 @@ Result<Symbol> encode_code11(std::string_view payload, const EncodeOptions& opti
     }
     values.push_back(compute_code11_check(values, 10));
     if (payload.size() >= 10) values.push_back(compute_code11_check(values, 9));
+    // Start and stop, and every character with the narrow space after it.
+    std::uint64_t width = 2 * CODE11_MODULES[CODE11_START_STOP] + 1;
+    for (std::uint8_t v : values) width += CODE11_MODULES[v] + 1;
+    if (auto refused = check_linear_grid_budget(Symbology::Code11, width, payload.size(), options))
+        return std::move(*refused);
 
     ModuleRow row;
     row.append_widths(CODE11_WIDTHS[CODE11_START_STOP]);
@@ -70,13 +94,18 @@ Result<Symbol> encode_code11(std::string_view payload, const EncodeOptions& opti
         row.append_run(1, false);
     }
     row.append_widths(CODE11_WIDTHS[CODE11_START_STOP]);
-    return build_linear_symbol(Symbology::Code11, row, std::string(payload), options);
+    return build_linear_symbol(Symbology::Code11, std::move(row), std::string(payload), options);
 }
 
 // MSI Plessey with its Mod-10 check digit: each digit as four bits, most significant first.
 Result<Symbol> encode_msi(std::string_view payload, const EncodeOptions& options) {
     for (std::size_t i = 0; i < payload.size(); ++i)
         if (!is_ascii_digit(payload[i])) return EncodeError::invalid_character("MSI Plessey", byte_char(payload[i]), i);
+    // Start, four bits for each digit and the check digit, stop.
+    const std::uint64_t width =
+        run_modules(MSI_BIT1) * (1 + 4 * (std::uint64_t{payload.size()} + 1)) + run_modules(MSI_STOP);
+    if (auto refused = check_linear_grid_budget(Symbology::Msi, width, payload.size(), options))
+        return std::move(*refused);
     std::string text(payload);
     text += compute_msi_check_digit(payload);
 
@@ -87,7 +116,7 @@ Result<Symbol> encode_msi(std::string_view payload, const EncodeOptions& options
         for (int b = 3; b >= 0; --b) row.append_widths((v >> b) & 1u ? MSI_BIT1 : MSI_BIT0);
     }
     row.append_widths(MSI_STOP);
-    return build_linear_symbol(Symbology::Msi, row, std::move(text), options);
+    return build_linear_symbol(Symbology::Msi, std::move(row), std::move(text), options);
 }
 
 // UK Plessey: hexadecimal digits, least significant bit first, then a CRC-8 with the
@@ -97,6 +126,14 @@ Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& opt
     for (std::size_t i = 0; i < text.size(); ++i)
         if (PLESSEY_HEX_VALUES[static_cast<unsigned char>(text[i])] < 0)
             return EncodeError::invalid_character("UK Plessey", byte_char(text[i]), i);
+    constexpr std::array<std::uint8_t, 4> start_bits = {1, 1, 0, 1};
+    constexpr std::array<std::uint8_t, 8> stop = {3, 1, 3, 1, 1, 3, 1, 3};  // drawn light first
+    constexpr std::array<std::uint8_t, 1> terminator = {3};
+    // The start bits, four bits a digit and the eight of the CRC, then terminator and stop.
+    const std::uint64_t bit_count = start_bits.size() + 4 * std::uint64_t{text.size()} + 8;
+    const std::uint64_t width = run_modules(PLESSEY_BIT1) * bit_count + run_modules(terminator) + run_modules(stop);
+    if (auto refused = check_linear_grid_budget(Symbology::Plessey, width, payload.size(), options))
+        return std::move(*refused);
 
     const std::size_t data_bits = 4 * text.size();
     std::vector<std::uint8_t> bits;
@@ -115,21 +152,21 @@ Result<Symbol> encode_plessey(std::string_view payload, const EncodeOptions& opt
             for (std::size_t k = 0; k < generator.size(); ++k) remainder[i + k] ^= generator[k];
     bits.insert(bits.end(), remainder.begin() + static_cast<std::ptrdiff_t>(data_bits), remainder.end());
 
-    constexpr std::array<std::uint8_t, 4> start_bits = {1, 1, 0, 1};
-    constexpr std::array<std::uint8_t, 8> stop = {3, 1, 3, 1, 1, 3, 1, 3};  // drawn light first
-    constexpr std::array<std::uint8_t, 1> terminator = {3};
     ModuleRow row;
     for (std::uint8_t b : start_bits) row.append_widths(b ? PLESSEY_BIT1 : PLESSEY_BIT0);
     for (std::uint8_t b : bits) row.append_widths(b ? PLESSEY_BIT1 : PLESSEY_BIT0);
     row.append_widths(terminator);
     row.append_widths(stop, false);
-    return build_linear_symbol(Symbology::Plessey, row, std::move(text), options);
+    return build_linear_symbol(Symbology::Plessey, std::move(row), std::move(text), options);
 }
 
 Result<Symbol> encode_telepen(Symbology symbology, std::string_view payload, const EncodeOptions& options) {
-    Result<TelepenModules> built = build_telepen_modules(payload, symbology == Symbology::TelepenNum);
-    if (!built) return std::move(built).error();
-    return build_linear_symbol(symbology, built->modules, std::move(built->text), options);
+    const bool numeric = symbology == Symbology::TelepenNum;
+    if (auto refused = refuse_telepen_data(payload, numeric)) return std::move(*refused);
+    const std::uint64_t width = telepen_row_modules(numeric ? payload.size() / 2 : payload.size());
+    if (auto refused = check_linear_grid_budget(symbology, width, payload.size(), options)) return std::move(*refused);
+    TelepenModules built = build_telepen_modules(payload, numeric);
+    return build_linear_symbol(symbology, std::move(built.modules), std::move(built.text), options);
 }
 
 // Laetus Pharmacode One-Track: the number read as bars, narrow for an odd step and wide
@@ -152,7 +189,7 @@ Result<Symbol> encode_pharmacode(std::string_view payload, const EncodeOptions& 
         if (i + 1 != count) row.append_run(2, false);
         row.append_run(bars[i], true);
     }
-    return build_linear_symbol(Symbology::Pharmacode, row, std::to_string(*number), options);
+    return build_linear_symbol(Symbology::Pharmacode, std::move(row), std::to_string(*number), options);
 }
 
 // Laetus Pharmacode Two-Track: the number in base 3 with digits 1 to 3 (lower, upper,
@@ -216,7 +253,7 @@ Result<Symbol> encode_korea_post(std::string_view payload, const EncodeOptions& 
     ModuleRow row;
     for (std::size_t i = 6; i-- > 0;) row.append_widths(KOREA_POST_PATTERNS[static_cast<std::size_t>(text[i] - '0')]);
     row.append_widths(KOREA_POST_PATTERNS[static_cast<std::size_t>(text[6] - '0')]);
-    return build_linear_symbol(Symbology::KoreaPost, row, std::move(text), options);
+    return build_linear_symbol(Symbology::KoreaPost, std::move(row), std::move(text), options);
 }
 
 // Flattermarken: nine modules per digit, the digit d marking module d - 1; 0 marks none.
@@ -224,9 +261,12 @@ Result<Symbol> encode_flattermarken(std::string_view payload, const EncodeOption
     for (std::size_t i = 0; i < payload.size(); ++i)
         if (!is_ascii_digit(payload[i]))
             return EncodeError::invalid_character("Flattermarken", byte_char(payload[i]), i);
+    if (auto refused = check_linear_grid_budget(Symbology::Flattermarken, 9 * std::uint64_t{payload.size()},
+                                                payload.size(), options))
+        return std::move(*refused);
     ModuleRow row;
     for (char digit : payload) row.append_bits(digit == '0' ? 0 : std::uint64_t{1} << (digit - '1'), 9);
-    return build_linear_symbol(Symbology::Flattermarken, row, std::string(payload), options);
+    return build_linear_symbol(Symbology::Flattermarken, std::move(row), std::string(payload), options);
 }
 
 }  // namespace

@@ -68,11 +68,14 @@ constexpr std::array<std::uint16_t, 128> TELEPEN_PATTERNS = [] {
 static_assert(TELEPEN_PATTERNS[TELEPEN_START] == 0b0001110101010101);
 static_assert(TELEPEN_PATTERNS[TELEPEN_STOP] == 0b0101010101000111);
 
-void append_character(ModuleRow& row, std::uint8_t value) { row.append_bits(TELEPEN_PATTERNS[value], 16); }
+void append_character(ModuleRow& row, std::uint8_t value) {
+    if (value >= TELEPEN_PATTERNS.size()) internal_failure("Telepen data not checked");
+    row.append_bits(TELEPEN_PATTERNS[value], 16);
+}
 
 }  // namespace
 
-Result<TelepenModules> build_telepen_modules(std::string_view payload, bool numeric) {
+std::optional<EncodeError> refuse_telepen_data(std::string_view payload, bool numeric) {
     if (numeric) {
         bool digits_only = payload.size() % 2 == 0;
         for (std::size_t i = 0; digits_only && i < payload.size(); ++i)
@@ -84,7 +87,10 @@ Result<TelepenModules> build_telepen_modules(std::string_view payload, bool nume
             if (static_cast<unsigned char>(payload[i]) >= 128)
                 return EncodeError::invalid_character("Telepen", static_cast<unsigned char>(payload[i]), i);
     }
+    return std::nullopt;
+}
 
+TelepenModules build_telepen_modules(std::string_view payload, bool numeric) {
     const std::size_t data_count = numeric ? payload.size() / 2 : payload.size();
     TelepenModules out;
     append_character(out.modules, TELEPEN_START);

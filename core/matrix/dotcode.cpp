@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/families.h"
@@ -656,8 +657,36 @@ std::int64_t score_dotcode_mask(std::span<const std::uint8_t> dots, std::size_t 
     return sub_saturating(sub_saturating(edge_value, penalty), mul_saturating(lonely, lonely));
 }
 
+namespace {
+
+// The most data codewords a symbol holds: 985 fill a 199 x 134 grid, 986 need 201 columns.
+constexpr std::size_t MAX_DATA_CODEWORDS = 985;
+
+// No codeword stands for more than 2.5 payload bytes (set C packs "17", six digits and
+// "10" into four) but an envelope header's two, which stand for seven bytes besides the
+// two trailing bytes left unencoded: L bytes take at least (2L - 8) / 5 codewords.
+// Worked in 64 bits, which a 32-bit host's payload length cannot wrap.
+std::uint64_t fewest_data_codewords(std::uint64_t bytes) { return bytes <= 4 ? 0 : (2 * (bytes - 4) + 4) / 5; }
+
+// Refuses a payload far beyond any symbol from its length, before the encodation builds
+// its tables of 32 bytes a payload byte: one whose fewest codewords are more than 64
+// times what the largest symbol holds. Nearer to the capacity the whole payload is
+// encoded and the refusal gives the grid side it needs; here the side given is the width
+// the area rule asks for the fewest codewords, rounded down, which no grid for that many
+// codewords or more falls below.
+std::optional<EncodeError> refuse_dotcode_length(std::size_t bytes) {
+    const std::uint64_t fewest = fewest_data_codewords(bytes);
+    if (fewest <= 64 * MAX_DATA_CODEWORDS) return std::nullopt;
+    const double area = (static_cast<double>(fewest) + static_cast<double>(fewest / 2)) * 18 + 58;
+    const auto side = static_cast<std::size_t>(static_cast<float>(std::sqrt(1.5 * area)));
+    return EncodeError::data_too_large("DotCode", DOTCODE_MAX_SIDE, side);
+}
+
+}  // namespace
+
 Result<Symbol> encode_dotcode(std::string_view payload, const EncodeOptions& options) {
     if (payload.empty()) return EncodeError::empty_input();
+    if (auto refused = refuse_dotcode_length(payload.size())) return std::move(*refused);
     DotCodeCodewords codewords = encode_dotcode_codewords(payload);
     const DotCodeGridSize size = choose_dotcode_size(codewords.values.size());
     if (size.width > DOTCODE_MAX_SIDE || size.height > DOTCODE_MAX_SIDE)

@@ -27,6 +27,10 @@ Result<Symbol> encode_postnet_planet(Symbology symbology, std::string_view paylo
     for (char c : text) sum = (sum + static_cast<unsigned>(c - '0')) % 10;
     text += static_cast<char>('0' + (10 - sum) % 10);
 
+    // Five bars a digit between the two frame bars.
+    if (auto refused = check_four_state_grid_budget(5 * std::uint64_t{text.size()} + 2, payload.size()))
+        return std::move(*refused);
+
     // PLANET draws the same five bits with tall and short bars swapped.
     const std::uint8_t tall_bit = symbology == Symbology::Planet ? 0 : 1;
     std::string bars;
@@ -66,7 +70,10 @@ Result<Symbol> encode_rm4scc_kix(Symbology symbology, std::string_view payload, 
     }
     if (text.empty()) return EncodeError::empty_input();
 
+    // Four bars a character; RM4SCC adds its start and stop bars and the check character.
     const bool rm4scc = symbology == Symbology::Rm4scc;
+    if (auto refused = check_four_state_grid_budget(4 * std::uint64_t{text.size()} + (rm4scc ? 6 : 0), payload.size()))
+        return std::move(*refused);
     std::string bars;
     bars.reserve(4 * text.size() + (rm4scc ? 6 : 0));
     if (rm4scc) bars += 'A';

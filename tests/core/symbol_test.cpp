@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/module_row.h"
 #include "core/symbol.h"
+#include "tests/support/bar_grid_reference.h"
 
 namespace orvantis {
 namespace {
@@ -46,15 +48,8 @@ TEST(BitMatrix, PacksSixtyFourModulesToAWordLowBitFirst) {
     EXPECT_TRUE(BitMatrix(0, 5).words.empty());
 }
 
-TEST(PackModuleRow, AnyNonZeroByteIsDark) {
-    const std::vector<std::uint8_t> bytes = {1, 0, 2, 255, 0, 0, 7};
-    const BitMatrix row = pack_module_row(bytes);
-    EXPECT_EQ(row.height, 1u);
-    EXPECT_EQ(picture(row), std::vector<std::string>{"#.##..#"});
-}
-
 // The row as '#'/'.' text, read through words() as a writer reads it.
-std::string row_text(const ModuleRow& row) {
+std::string row_text(ModuleRow& row) {
     const std::span<const std::uint64_t> words = row.words();
     EXPECT_EQ(words.size(), (row.width() + 63) / 64);
     std::string text;
@@ -192,6 +187,30 @@ TEST(BuildLinearSymbol, TakesDefaultsAndFieldsFromTheCatalogue) {
     EXPECT_TRUE(padding_is_clear(itf.modules));
 }
 
+// The grid is stored a word at a time: rows of up to four words from registers, longer
+// ones by doubling copies. Module by module it is the row repeated over the bar height,
+// with bearers where asked for, and any non-zero module byte is dark.
+TEST(BuildLinearSymbol, GridIsTheRowRepeatedModuleByModule) {
+    const std::vector<std::uint8_t> bytes = {1, 0, 2, 255, 0, 0, 7};
+    EXPECT_EQ(picture(build_linear_symbol(Symbology::Code128, bytes, "", with_bars(1)).value().modules),
+              std::vector<std::string>{"#.##..#"});
+
+    std::mt19937 rng(11);
+    for (std::size_t width : {0, 1, 63, 64, 65, 128, 191, 256, 257, 300, 1100}) {
+        std::vector<std::uint8_t> modules(width);
+        for (auto& m : modules) m = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0 : rng() % 256);
+        const BitMatrix row = testing::pack_module_row(modules);
+        for (std::uint32_t height : {0u, 1u, 2u, 5u, 50u})
+            for (bool bearers : {false, true}) {
+                SCOPED_TRACE(std::to_string(width) + " modules, bar height " + std::to_string(height) +
+                             (bearers ? " with bearers" : ""));
+                const Symbol s =
+                    build_linear_symbol(Symbology::Code128, modules, "", with_bars(height, bearers)).value();
+                EXPECT_EQ(s.modules, testing::replicate_bar_row(row, height, bearers));
+            }
+    }
+}
+
 TEST(FourStateMatrix, DrawsEachLetterInItsRows) {
     // A ascender 0-4, D descender 3-7, F full 0-7, T tracker 3-4.
     EXPECT_EQ(picture(build_four_state_matrix("ADFT")), (std::vector<std::string>{
@@ -296,8 +315,7 @@ TEST(InternalFailure, ThrowsInsteadOfEndingTheProcess) {
 
 TEST(BitMatrix, RefusesASideNoWriterCouldDraw) {
     // A bar height of 2^31-1 with bearers gives 2^31+3 rows: refused before any allocation.
-    BitMatrix row(95, 1);
-    EXPECT_THROW(replicate_bar_row(row, 0x7FFFFFFFu, true), InternalError);
+    EXPECT_THROW(BitMatrix(95, std::size_t{0x7FFFFFFF} + 4), InternalError);
     EXPECT_THROW(BitMatrix(std::size_t{1} << 31, 1), InternalError);
 }
 

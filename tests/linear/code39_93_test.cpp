@@ -146,14 +146,13 @@ TEST(Code39And93, Code93CarriesBothChecksAndATerminationBar) {
 }
 
 TEST(Code39And93, Code39ModulesFrameTheDataWithAsterisks) {
-    Result<Code39Modules> built = build_code39_modules("A", true);
-    ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built->text, "AA");  // the check of a lone 'A' is 'A'
+    Code39Modules built = build_code39_modules("A", true);
+    EXPECT_EQ(built.text, "AA");  // the check of a lone 'A' is 'A'
     // * A A *: bar first, wide = two modules, one light module between characters.
     const std::string star = "100101101101";
     const std::string a = "110101001011";
     std::string expected = star + "0" + a + "0" + a + "0" + star;
-    EXPECT_EQ(testing::module_text(built->modules), expected);
+    EXPECT_EQ(testing::module_text(built.modules), expected);
 }
 
 TEST(Code39And93, FullAsciiPairs) {

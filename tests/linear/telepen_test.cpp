@@ -16,12 +16,11 @@ using namespace std::string_literals;
 using testing::runs;
 
 std::string modules_of(std::string_view payload, bool numeric) {
-    Result<TelepenModules> r = build_telepen_modules(payload, numeric);
-    if (!r) {
-        ADD_FAILURE() << format_error_message(r.error());
+    if (auto refused = refuse_telepen_data(payload, numeric)) {
+        ADD_FAILURE() << format_error_message(*refused);
         return {};
     }
-    return testing::module_text(r->modules);
+    return testing::module_text(build_telepen_modules(payload, numeric).modules);
 }
 
 const std::string start = "111111111133";  // '_' : bits 1111101 0

@@ -368,7 +368,7 @@ TEST(QrMaskPenalty, ChosenMaskIsTheFirstWithTheLowestScore) {
                 for (std::size_t x = 0; x < trial.width; ++x)
                     if (!function.function_modules.get(x, y) &&
                         qr_mask_condition(chosen, y, x) != qr_mask_condition(mask, y, x))
-                        trial.flip(x, y);
+                        trial.set(x, y, !trial.get(x, y));
             draw_qr_format_info(trial, marks, level, mask);
             const std::uint32_t score = reference_penalty(trial);
             if (mask == 0 || score < best) best = score, first_best = mask;

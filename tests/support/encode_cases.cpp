@@ -37,7 +37,7 @@ std::string module_text(std::span<const std::uint8_t> modules) {
     return text;
 }
 
-std::string module_text(const ModuleRow& row) {
+std::string module_text(ModuleRow row) {
     const std::span<const std::uint64_t> words = row.words();
     std::string text;
     text.reserve(row.width());

@@ -11,6 +11,7 @@
 
 #include "core/catalogue.h"
 #include "core/error.h"
+#include "core/module_row.h"
 #include "core/symbol.h"
 
 namespace orvantis::testing {
@@ -33,8 +34,8 @@ std::string module_row(const Symbol& s, std::size_t y = 0);
 std::string module_column(const Symbol& s, std::size_t x);
 // A module list (one byte a module, non-zero dark) in the same characters.
 std::string module_text(std::span<const std::uint8_t> modules);
-// A packed module row in the same characters.
-std::string module_text(const ModuleRow& row);
+// A packed module row in the same characters, read from a copy (reading stores its last word).
+std::string module_text(ModuleRow row);
 
 // Alternating runs written as width digits, dark first, as module text; blanks only group
 // them for the reader. A 0 changes the colour without drawing.
