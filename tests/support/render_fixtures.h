@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/render/raster.h"
-#include "tests/support/raster_images.h"
 #include "core/symbol.h"
 #include "tests/support/decode_oracle.h"
+#include "tests/support/raster_images.h"
 
 namespace orvantis::testing {
 
