@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/error.h"
+#include "core/grid_budget.h"
 #include "core/text.h"
 
 namespace orvantis {
@@ -102,6 +103,16 @@ constexpr bool rows_ascend_by_id() {
     return true;
 }
 static_assert(rows_ascend_by_id() && SYMBOLOGY_COUNT < 255);
+
+// The linear encoders skip the full module-budget check for short rows at a default
+// height: every default height, with two bearer rows above and below, must leave room.
+constexpr bool short_rows_fit_every_default_height() {
+    for (const SymbologyInfo& info : SYMBOLOGIES)
+        if (!within_grid_budget(ROW_WITHIN_BUDGET_AT_DEFAULT_HEIGHT, std::uint64_t{info.default_height} + 4))
+            return false;
+    return true;
+}
+static_assert(short_rows_fit_every_default_height());
 
 // Position + 1 of each id's row, 0 for an id without one: every lookup by id is one
 // index. The rows are in ascending id order, so the last one has the highest id.

@@ -29,6 +29,11 @@ constexpr bool within_grid_budget(std::uint64_t width, std::uint64_t height) {
     return stored_grid_modules(width, height) <= MAX_GRID_MODULES;
 }
 
+// A linear row of at most this many modules fits the budget at every catalogue default
+// bar height with bearers (checked where the catalogue is defined): only a longer row,
+// or a bar_height option, needs the full check.
+inline constexpr std::uint64_t ROW_WITHIN_BUDGET_AT_DEFAULT_HEIGHT = 4096;
+
 // InvalidOption when a width × height grid would store more than MAX_GRID_MODULES,
 // naming the option and the value that sized it: "bar_height 268435456 makes a grid of
 // N modules, more than the limit of 268435456". Nothing otherwise.

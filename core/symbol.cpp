@@ -168,8 +168,9 @@ LinearRows linear_rows(Symbology symbology, const SymbologyInfo& info, const Enc
 
 }  // namespace
 
-std::optional<EncodeError> check_linear_grid_budget(Symbology symbology, std::uint64_t row_modules,
-                                                    std::uint64_t payload_bytes, const EncodeOptions& options) {
+std::optional<EncodeError> check_linear_grid_budget_at_height(Symbology symbology, std::uint64_t row_modules,
+                                                              std::uint64_t payload_bytes,
+                                                              const EncodeOptions& options) {
     const LinearRows rows = linear_rows(symbology, lookup_symbology_info(symbology), options);
     if (within_grid_budget(row_modules, rows.grid_rows)) return std::nullopt;
     if (options.bar_height) return check_grid_budget(row_modules, rows.grid_rows, "bar_height", rows.bar_rows);

@@ -11,6 +11,7 @@
 
 #include "core/catalogue.h"
 #include "core/error.h"
+#include "core/grid_budget.h"
 
 namespace orvantis {
 
@@ -76,8 +77,16 @@ BitMatrix scale_rows(const BitMatrix& grid, std::uint32_t factor);
 // when it is set, else the payload of `payload_bytes` bytes. An encoder whose row grows
 // with its payload calls it with the width worked out from the length and the character
 // widths, before it draws the row.
-std::optional<EncodeError> check_linear_grid_budget(Symbology symbology, std::uint64_t row_modules,
-                                                    std::uint64_t payload_bytes, const EncodeOptions& options);
+std::optional<EncodeError> check_linear_grid_budget_at_height(Symbology symbology, std::uint64_t row_modules,
+                                                              std::uint64_t payload_bytes,
+                                                              const EncodeOptions& options);
+inline std::optional<EncodeError> check_linear_grid_budget(Symbology symbology, std::uint64_t row_modules,
+                                                           std::uint64_t payload_bytes, const EncodeOptions& options) {
+    // A row this short fits at every default height, bearers included: the usual
+    // payload costs one comparison.
+    if (!options.bar_height && row_modules <= ROW_WITHIN_BUDGET_AT_DEFAULT_HEIGHT) return std::nullopt;
+    return check_linear_grid_budget_at_height(symbology, row_modules, payload_bytes, options);
+}
 // The same for a four-state symbol of `bars` bars, always eight rows: the postal codes
 // that take any length call it before they expand their bar letters.
 std::optional<EncodeError> check_four_state_grid_budget(std::uint64_t bars, std::uint64_t payload_bytes);
