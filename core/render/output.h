@@ -167,11 +167,16 @@ struct SavedText {
 // Up to 16 bytes: an SVG number and its separators.
 using ShortText = SavedText<16>;
 // A number below 100 (one or two digits), kept in a register to be put more than once.
-using TwoDigits = SavedText<2>;
+// Its two bytes are a 16-bit word rather than an array, which a hardened build (stack
+// protector) would keep in memory.
+struct TwoDigits {
+    std::uint16_t bytes;
+    std::uint16_t size;
+};
 
 inline TwoDigits two_digits(std::uint32_t value) {
     TwoDigits text;
-    std::memcpy(text.bytes, &SHORT_NUMBERS[2 * value], 2);
+    std::memcpy(&text.bytes, &SHORT_NUMBERS[2 * value], 2);
     text.size = value < 10 ? 1 : 2;
     return text;
 }
@@ -231,6 +236,13 @@ public:
         static_assert(N <= OUTPUT_SLACK, "a saved text is copied whole, into the slack past the bound");
         claim(text.size);
         std::memcpy(at_, text.bytes, N);
+        at_ += text.size;
+    }
+    // Both bytes copied, of which the size counts.
+    void put(TwoDigits text) {
+        static_assert(sizeof text.bytes <= OUTPUT_SLACK);
+        claim(text.size);
+        std::memcpy(at_, &text.bytes, sizeof text.bytes);
         at_ += text.size;
     }
     // The `size` bytes written from `from` on, once more; a 16-byte copy, so at
@@ -413,6 +425,7 @@ public:
     constexpr void put(const SavedText<N>& text) {
         add(text.size);
     }
+    constexpr void put(TwoDigits text) { add(text.size); }
     constexpr void repeat(std::uint64_t, std::size_t size) { add(size); }
     constexpr void copy(std::uint64_t, std::size_t size) { add(size); }
     constexpr void put_hex(const std::uint8_t*, std::size_t n) { add(2 * std::uint64_t{n}); }
