@@ -1,7 +1,6 @@
 // The one error type of the core and the result type every fallible routine returns.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -79,15 +78,15 @@ public:
     Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(const T& value) : v_(std::in_place_index<0>, value) {}
     Result(EncodeError error) : v_(std::in_place_index<1>, std::move(error)) {}
-    // The value built in place from its constructor arguments, never moved.
+    // The value built in place from its fields or constructor arguments, never moved.
     template <typename... Args>
     requires std::is_constructible_v<T, Args&&...>
     explicit Result(std::in_place_t, Args&&... args) : v_(std::in_place_index<0>, std::forward<Args>(args)...) {}
-    // The value `make()` returns, made in place: the call initialises the stored value
-    // itself, so an aggregate written with designated initializers is never moved.
-    template <std::invocable Make>
-    requires std::same_as<std::invoke_result_t<Make>, T>
-    explicit Result(std::in_place_t, Make&& make) : v_(std::in_place_index<0>, ReturnedBy<Make>{make}) {}
+    // A compiler without parenthesised aggregate initialisation (clang before 16, which
+    // builds the fuzz target) takes the fields in braces and moves the value once.
+    template <typename... Args>
+    requires(!std::is_constructible_v<T, Args&&...>) explicit Result(std::in_place_t, Args&&... args)
+        : v_(std::in_place_index<0>, T{std::forward<Args>(args)...}) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -104,14 +103,6 @@ public:
     EncodeError&& error() && { return std::get<1>(std::move(v_)); }
 
 private:
-    // Converts to the value its callable returns; initialising the stored value from it
-    // runs the call with the storage as its return slot (GCC and clang elide the move).
-    template <typename Make>
-    struct ReturnedBy {
-        Make& make;
-        operator T() const { return make(); }
-    };
-
     std::variant<T, EncodeError> v_;
 };
 
