@@ -207,10 +207,6 @@ public:
 #endif
     }
     char* position() const { return at_; }
-    void skip(std::size_t n) {
-        claim(n);
-        at_ += n;
-    }
     // A cursor `n` bytes further on in the same block, such as a stream written
     // behind a gap for its length.
     Cursor ahead(std::size_t n) const {
@@ -413,7 +409,6 @@ public:
     constexpr BasicCounter() = default;
     explicit BasicCounter(std::uint64_t limit) requires Limited : limit_(limit) {}
     constexpr std::uint64_t position() const { return count_; }
-    constexpr void skip(std::size_t n) { add(n); }
     constexpr BasicCounter ahead(std::size_t n) const {
         BasicCounter later = *this;
         later.add(n);
@@ -428,7 +423,6 @@ public:
     constexpr void put(TwoDigits text) { add(text.size); }
     constexpr void repeat(std::uint64_t, std::size_t size) { add(size); }
     constexpr void copy(std::uint64_t, std::size_t size) { add(size); }
-    constexpr void put_hex(const std::uint8_t*, std::size_t n) { add(2 * std::uint64_t{n}); }
     constexpr void put_decimal(std::uint64_t value) { add(decimal_digits(value)); }
     constexpr void put_decimal(std::uint64_t value, unsigned width) {
         const unsigned digits = decimal_digits(value);
