@@ -24,17 +24,18 @@ constexpr bool is_xml_char_allowed(char32_t ch) {
 }
 
 constexpr std::string_view ESCAPED_AMPERSAND = "&amp;", ESCAPED_LESS = "&lt;", ESCAPED_GREATER = "&gt;";
-// The most bytes one byte of text becomes.
-constexpr std::uint64_t LONGEST_ESCAPE =
-    std::max({ESCAPED_AMPERSAND.size(), ESCAPED_LESS.size(), ESCAPED_GREATER.size()});
 
-// Text with nothing to escape or leave out, the usual case, is copied whole.
-template <typename Out>
-constexpr void put_escaped_text(Out& out, std::string_view text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+// Whether the text has nothing to escape or leave out, the usual case.
+bool is_plain_text(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
         return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>';
     });
+}
+
+// Plain text (is_plain_text, found once per document) is copied whole.
+template <typename Out>
+void put_escaped_text(Out& out, std::string_view text, bool plain) {
     if (plain) {
         out.put(text);
         return;
@@ -83,6 +84,7 @@ struct SvgLayout {
     std::uint32_t quiet_zone_v;  // modules above and below
     std::uint64_t font, band;
     std::uint64_t width, height;
+    bool plain_text;  // the text band's text needs no escaping
 };
 
 SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_text) {
@@ -96,6 +98,7 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
     l.quiet_zone_v = draws_text_band(symbol.kind) ? std::min<std::uint32_t>(l.quiet_zone, 2) : l.quiet_zone;
     l.font = l.module_px < 3 ? 11 : std::min<std::uint64_t>(5 * l.module_px, 22);
     l.band = show_text && !symbol.human_readable.empty() && draws_text_band(symbol.kind) ? l.font + 8 : 0;
+    l.plain_text = l.band == 0 || is_plain_text(symbol.human_readable);
     l.width = render::checked_dimension(checked_mul(render::span_with_quiet_zone(m.width, l.quiet_zone), l.module_px));
     l.height = render::checked_dimension(
         checked_add(checked_mul(l.module_px, render::span_with_quiet_zone(m.height, l.quiet_zone_v)), l.band));
@@ -117,6 +120,9 @@ void put_circle(Out& out, float cx, float cy, float radius) {
 
 float circle_radius(const SvgLayout& l) { return 0.42f * static_cast<float>(l.module_px); }
 
+// The dots of a dot grid, and nothing else: the size bounds count everything
+// around them from the document written without marks, and allow each dot the room
+// of the longest and the shortest there can be.
 template <typename Out>
 [[gnu::flatten]] Out put_circles(Out out, const Symbol& symbol, const SvgLayout l) {
     const BitMatrix& m = symbol.modules;
@@ -137,11 +143,11 @@ template <typename Out>
 constexpr std::string_view RECT_MOVE = "M", RECT_Y = " ", RECT_ACROSS = "h", RECT_DOWN = "v", RECT_BACK = "h-",
                            RECT_CLOSE = "z";
 
-struct RectRowTexts {
+struct SvgRowTexts {
     render::ShortText y_text, h_text;
 };
 
-RectRowTexts rect_row_texts(std::uint64_t y, std::uint64_t h) {
+SvgRowTexts svg_row_texts(std::uint64_t y, std::uint64_t h) {
     return {render::saved_text<render::ShortText>([&](Cursor& t) {
                 t.put(RECT_Y);
                 t.put_decimal(y);
@@ -155,7 +161,7 @@ RectRowTexts rect_row_texts(std::uint64_t y, std::uint64_t h) {
 }
 
 template <typename Out>
-void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const RectRowTexts& row) {
+void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const SvgRowTexts& row) {
     out.put(RECT_MOVE);
     out.put_decimal(x);
     out.put(row.y_text);
@@ -176,20 +182,21 @@ void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const RectRowTexts& ro
     out.put(RECT_CLOSE);
 }
 
-// The rectangles of the path. The cursor and the layout come in by value and the
-// loops are flattened into one function, so they stay in registers while the marks
-// are written (a char store could alias anything behind a reference).
+// The rectangles of the path, and nothing else (the size bounds allow only marks
+// here, as for the dots). The cursor and the layout come in by value and the loops
+// are flattened into one function, so they stay in registers while the marks are
+// written (a char store could alias anything behind a reference).
 template <typename Out>
 [[gnu::flatten]] Out put_rects(Out out, const Symbol& symbol, const SvgLayout l) {
     const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
     std::size_t rows_r0 = render::NO_MODULE_ROW, rows_r1 = render::NO_MODULE_ROW;
-    RectRowTexts row_texts{};
+    SvgRowTexts row_texts{};
     render::for_each_mark(symbol, [&](const render::Mark& r) {
         if (r.r0 != rows_r0 || r.r1 != rows_r1) {
             rows_r0 = r.r0;
             rows_r1 = r.r1;
             row_texts =
-                rect_row_texts((std::uint64_t{r.r0} + l.quiet_zone_v) * l.module_px, (r.r1 - r.r0) * l.module_px);
+                svg_row_texts((std::uint64_t{r.r0} + l.quiet_zone_v) * l.module_px, (r.r1 - r.r0) * l.module_px);
         }
         put_rect(out, std::uint64_t{r.x0} * l.module_px + q_px, (r.x1 - r.x0) * l.module_px, row_texts);
     });
@@ -199,7 +206,7 @@ template <typename Out>
 // The document up to its marks: the svg element, the white ground and the start of
 // the path or of the group of dots.
 template <typename Out>
-constexpr void put_svg_start(Out& out, const SvgLayout& l, bool dots) {
+void put_svg_start(Out& out, const SvgLayout& l, bool dots) {
     out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
     out.put_decimal(l.width);
     out.put(' ');
@@ -213,7 +220,7 @@ constexpr void put_svg_start(Out& out, const SvgLayout& l, bool dots) {
 
 // The document after its marks: the end of the path or group, the text band, the end.
 template <typename Out>
-constexpr void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_view text) {
+void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_view text) {
     out.put(dots ? "</g>" : "\"/>");
     if (l.band > 0) {
         out.put("<text");
@@ -222,62 +229,54 @@ constexpr void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_
         out.put(" text-anchor=\"middle\" font-family=\"monospace\"");
         put_attribute(out, " font-size=\"", l.font);
         out.put(" fill=\"#000000\">");
-        put_escaped_text(out, text);
+        put_escaped_text(out, text, l.plain_text);
         out.put("</text>");
     }
     out.put("</svg>");
 }
 
+// The whole document; without marks when `marks` is false, for the size of the rest.
 template <typename Out>
-void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l) {
+void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
     const bool dots = symbol.kind == SymbologyKind::DotGrid;
     put_svg_start(out, l, dots);
-    out = dots ? put_circles(out, symbol, l) : put_rects(out, symbol, l);
+    if (marks) out = dots ? put_circles(out, symbol, l) : put_rects(out, symbol, l);
     put_svg_end(out, l, dots, symbol.human_readable);
 }
 
-// The most the document takes besides its marks and its text: the start and the end
-// with every number at its widest (sides of 2^31-1 pixels, the largest font).
-constexpr std::uint64_t frame_most(bool dots) {
-    SvgLayout widest{};
-    widest.width = widest.height = render::MAX_DIMENSION;
-    widest.font = 22;
-    widest.band = widest.font + 8;
-    return render::counted_size([&](render::Counter& out) {
-        put_svg_start(out, widest, dots);
-        put_svg_end(out, widest, dots, "");
-    });
-}
-
-constexpr std::uint64_t FRAME_MOST = std::max(frame_most(false), frame_most(true));
-
-// Bounds of the document: everything but the marks at its longest, then per mark
-// the longest and the shortest there can be, those of the largest and the smallest
-// numbers (a number's text never gets shorter as it grows). Centres lie within the
-// image, positions and sizes within its width and height, a row run is one module
-// high; a mark starts at the quiet zone at the least and is one module wide and high.
+// Bounds of the document: everything but the marks as written, then per mark the
+// longest and the shortest there can be, those of the largest and the smallest
+// numbers (a number's text never gets shorter as it grows). A mark starts at the
+// quiet zone at the least and one module short of the far side at the most, is one
+// module wide and high at the least and spans the symbol at the most; a row run is
+// one module high, a whole bar at most the symbol's height.
 render::SizeBounds svg_bounds(const Symbol& symbol, const SvgLayout& l) {
-    const std::uint64_t rest = FRAME_MOST + (l.band > 0 ? LONGEST_ESCAPE * symbol.human_readable.size() : 0);
-    const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
-    const std::uint64_t top_px = std::uint64_t{l.quiet_zone_v} * l.module_px;
+    const BitMatrix& m = symbol.modules;
+    const std::uint64_t rest = render::counted_size([&](render::Counter& out) { write_svg(out, symbol, l, false); });
+    const std::uint64_t px = l.module_px;
+    const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * px, top_px = std::uint64_t{l.quiet_zone_v} * px;
+    // The last column and row a mark can start on; a grid without modules has no marks.
+    const std::uint64_t last_x = (std::max<std::uint64_t>(m.width, 1) - 1) * px + q_px;
+    const std::uint64_t last_y = (std::max<std::uint64_t>(m.height, 1) - 1) * px + top_px;
     if (symbol.kind == SymbologyKind::DotGrid) {
-        const float half = 0.5f * static_cast<float>(l.module_px), radius = circle_radius(l);
+        const float half = 0.5f * static_cast<float>(px), radius = circle_radius(l);
         const std::uint64_t longest = render::counted_size([&](render::Counter& out) {
-            put_circle(out, static_cast<float>(l.width), static_cast<float>(l.height), radius);
+            put_circle(out, static_cast<float>(last_x) + half, static_cast<float>(last_y) + half, radius);
         });
         const std::uint64_t shortest = render::counted_size([&](render::Counter& out) {
             put_circle(out, static_cast<float>(q_px) + half, static_cast<float>(top_px) + half, radius);
         });
-        const std::uint64_t dots = render::count_dark_modules(symbol.modules);
+        const std::uint64_t dots = render::count_dark_modules(m);
         return {render::checked_add(render::checked_mul(dots, shortest), rest),
                 render::checked_add(render::checked_mul(dots, longest), rest)};
     }
-    const RectRowTexts tallest = rect_row_texts(l.height, render::draws_whole_bars(symbol) ? l.height : l.module_px);
+    const std::uint64_t widest = std::uint64_t{m.width} * px;
+    const SvgRowTexts tallest = svg_row_texts(last_y, render::draws_whole_bars(symbol) ? m.height * px : px);
     const std::uint64_t longest =
-        render::counted_size([&](render::Counter& out) { put_rect(out, l.width, l.width, tallest); });
+        render::counted_size([&](render::Counter& out) { put_rect(out, last_x, widest, tallest); });
     const auto shortest = [&] {
-        const RectRowTexts lowest = rect_row_texts(top_px, l.module_px);
-        return render::counted_size([&](render::Counter& out) { put_rect(out, q_px, l.module_px, lowest); });
+        const SvgRowTexts lowest = svg_row_texts(top_px, px);
+        return render::counted_size([&](render::Counter& out) { put_rect(out, q_px, px, lowest); });
     };
     return render::vector_output_bounds(symbol, shortest, longest, rest);
 }
@@ -288,7 +287,7 @@ template <typename Bytes>
 Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text, std::uint64_t limit) {
     const SvgLayout l = svg_layout(symbol, module_px, show_text);
     return render::fill_bounded_output<Bytes>(
-        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l); }, limit);
+        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l, true); }, limit);
 }
 
 template std::string render_svg<std::string>(const Symbol&, std::uint32_t, bool, std::uint64_t);

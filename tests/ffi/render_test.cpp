@@ -327,6 +327,18 @@ TEST(RenderExports, DocumentsJustUnderTheOutputLimitAreWritten) {
     EXPECT_EQ(pdf.buffer.status, 0) << orvantis_last_error();
     EXPECT_EQ(pdf.buffer.len, 1067630408u);
     EXPECT_GT(pdf_size_bound(h->symbol, 2.0f), MAX_OUTPUT_BYTES);
+
+    // An SVG of ten million bars at their shortest beside a wide quiet zone, with
+    // its text band: 23 MB under the limit.
+    OrvantisOptions wide = options_with(4, 30000000);
+    wide.bar_height = 1;
+    const std::string letters(10400000, 'A');
+    const Handle code39(
+        orvantis_encode(120, reinterpret_cast<const std::uint8_t*>(letters.data()), letters.size(), &wide));
+    ASSERT_NE(code39, nullptr) << orvantis_last_error();
+    const BufferGuard svg{orvantis_render_svg(code39.get())};
+    EXPECT_EQ(svg.buffer.status, 0) << orvantis_last_error();
+    EXPECT_EQ(svg.buffer.len, 1050400519u);
 }
 
 }  // namespace

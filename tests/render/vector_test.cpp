@@ -331,12 +331,26 @@ std::uint32_t widest_module_px(const Symbol& s) {
     return static_cast<std::uint32_t>((std::numeric_limits<std::int32_t>::max() - 30) / span);
 }
 
+// One dark module with the text "A" and no quiet zone: at the widest module size its
+// one mark takes every digit the bounds allow a mark, so the SVG's bound leaves no
+// room for a byte its writer puts that the bounds do not count.
+Symbol one_dark_module() {
+    Symbol s;
+    s.symbology = Symbology::Code128;
+    s.kind = SymbologyKind::Linear;
+    s.modules = BitMatrix(1, 1);
+    s.modules.set(0, 0);
+    s.human_readable = "A";
+    return s;
+}
+
 // Each writer at its worst: every kind of mark (bearers, whole bars, row runs,
 // dots), the longest numbers its sizes allow (an EPS box saturated, its lowest marks
-// below the origin), text that is all escapes. What it writes stays within the
-// bound it sized its block by.
+// below the origin), text that is all escapes, and a document as tight as its bound.
+// What it writes stays within the bound it sized its block by.
 TEST(VectorWriters, WorstCasesStayWithinTheirBounds) {
     const std::vector<NamedSymbol> symbols = {
+        {"one_dark_module", one_dark_module()},
         {"linear_bearers", testing::linear_symbol(12, true, 5, std::string(300, '&'))},
         {"linear_two_rows", testing::linear_symbol(2, false, 40, "<>")},
         {"four_state", testing::four_state_symbol("FADTFDATHL", 7)},
@@ -357,21 +371,45 @@ TEST(VectorWriters, WorstCasesStayWithinTheirBounds) {
 }
 
 // The output limit holds to the byte: a document exactly at it is written, even
-// where its bound passes it, and one byte under it refuses the same document.
+// where its bound passes it, and one byte under it refuses the same document. Among
+// them documents whose marks are as short as the shortest mark can be, beside a wide
+// quiet zone, with and without a text band: their lower bounds must not pass them.
 TEST(VectorWriters, OutputLimitIsExact) {
-    const Symbol s = testing::noise_matrix_symbol(40, 30, 4, 7);
-    const std::function<std::string(std::uint64_t)> writers[] = {
-        [&](std::uint64_t limit) { return render_svg(s, 3, false, limit); },
-        [&](std::uint64_t limit) { return render_eps(s, 1.5f, limit); },
-        [&](std::uint64_t limit) { return render_pdf(s, 1.5f, limit); },
+    struct Case {
+        const char* name;
+        Symbol symbol;
+        std::uint32_t px;
+        bool text;
     };
-    const std::uint64_t bounds[] = {svg_size_bound(s, 3, false), eps_size_bound(s, 1.5f), pdf_size_bound(s, 1.5f)};
-    for (std::size_t i = 0; i < std::size(writers); ++i) {
-        const std::string document = writers[i](MAX_OUTPUT_BYTES);
-        ASSERT_GT(bounds[i], document.size()) << i;
-        EXPECT_EQ(writers[i](document.size()), document) << i;
-        EXPECT_THROW(writers[i](document.size() - 1), InternalError) << i;
+    const Case cases[] = {
+        {"noise_40x30", testing::noise_matrix_symbol(40, 30, 4, 7), 3, false},
+        {"one_row", testing::linear_symbol(1, false, 0, "A"), 1, true},
+        {"one_row_quiet_4095", testing::linear_symbol(1, false, 4095, "A"), 1, true},
+        {"one_row_quiet_4095_no_text", testing::linear_symbol(1, false, 4095, "A"), 1, false},
+        {"whole_bars_escaped_text", testing::linear_symbol(5, true, 4095, "<&>"), 1, true},
+        {"four_state", testing::four_state_symbol("FADT", 0), 1, true},
+        {"dots", testing::dot_grid_symbol(3, 2, 0), 1, false},
+        {"dots_quiet_4095", testing::dot_grid_symbol(3, 2, 4095), 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::function<std::string(std::uint64_t)> writers[] = {
+            [&](std::uint64_t limit) { return render_svg(c.symbol, c.px, c.text, limit); },
+            [&](std::uint64_t limit) { return render_eps(c.symbol, 1.5f, limit); },
+            [&](std::uint64_t limit) { return render_pdf(c.symbol, 1.5f, limit); },
+        };
+        for (std::size_t i = 0; i < std::size(writers); ++i) {
+            const std::string document = writers[i](MAX_OUTPUT_BYTES);
+            std::string at_limit;
+            EXPECT_NO_THROW(at_limit = writers[i](document.size())) << c.name << " " << i;
+            EXPECT_EQ(at_limit, document) << c.name << " " << i;
+            EXPECT_THROW(writers[i](document.size() - 1), InternalError) << c.name << " " << i;
+        }
     }
+    // The first case's bounds pass its documents, so the limit is met by a count.
+    const Symbol& s = cases[0].symbol;
+    EXPECT_GT(svg_size_bound(s, 3, false), render_svg(s, 3, false).size());
+    EXPECT_GT(eps_size_bound(s, 1.5f), render_eps(s, 1.5f).size());
+    EXPECT_GT(pdf_size_bound(s, 1.5f), render_pdf(s, 1.5f).size());
 }
 
 }  // namespace
