@@ -54,5 +54,7 @@ void fill(char* p, int n) { while (n-- > 0) p[n] = 1; }" ORVANTIS_HAVE_STACK_PRO
     endforeach()
     string(APPEND orvantis_hardening " -Wl,-z,relro,-z,now")
   endif()
-  message(STATUS "Hardening:${orvantis_hardening}")
+  # What the build puts in front of the user's flags, not what the binaries end up with:
+  # a flag the user's own flags undo later on the command line is still listed here.
+  message(STATUS "Hardening flags put before the user's:${orvantis_hardening}")
 endif()

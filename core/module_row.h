@@ -59,8 +59,11 @@ constexpr std::size_t run_modules(std::span<const std::uint8_t> widths) {
 // One row of modules laid out left to right by a linear encoder, packed as a
 // BitMatrix row: module x is bit x % 64 of word x / 64, and bits past width() are
 // clear. The word being filled stays in a register-sized field and is stored once,
-// when full, so an append is a shift and an or. Rows of up to 1,024 modules (nearly
-// every printed symbol) live inside the object; longer ones move to the heap once.
+// when full, so an append is a shift and an or. Rows of up to 1,023 modules (nearly
+// every printed symbol) live inside the object; longer ones move to the heap once. The
+// 16 inline words would hold 1,024, but the append that fills a word also makes room for
+// the word after it, which words() stores the partial word in, so that the append needs
+// no test of whether any modules are left over.
 class ModuleRow {
 public:
     ModuleRow() = default;

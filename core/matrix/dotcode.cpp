@@ -442,14 +442,34 @@ DotCodeCodewords encode_dotcode_codewords(std::string_view payload) {
     return Encodation(payload).run();
 }
 
+namespace {
+
+// The area rule the grid size starts from: the dots a symbol of `data_codewords` data
+// codewords asks for, and the width and height of that area at 3:2 before they are
+// rounded to a grid. The size choice and the refusal of an over-long payload both take
+// it from here, so the side a refusal names follows the rule the sizes follow. Worked in
+// double because the refusal's count comes from a length alone, and 27 times it can
+// pass 64 bits; below 2^53 dots, far past any count the size choice sees, the double is
+// the exact integer.
+struct DotCodeAreaRule {
+    double target;
+    float width_root, height_root;
+};
+
+DotCodeAreaRule dotcode_area_rule(std::uint64_t data_codewords) {
+    const double target = (static_cast<double>(data_codewords) + static_cast<double>(data_codewords / 2)) * 18 + 58;
+    return {target, static_cast<float>(std::sqrt(1.5 * target)), static_cast<float>(std::sqrt(0.666 * target))};
+}
+
+}  // namespace
+
 DotCodeGridSize choose_dotcode_size(std::size_t data_codewords) {
-    const std::size_t nd = data_codewords;
-    const std::size_t target = (nd + nd / 2) * 18 + 58;
-    const float width_root = static_cast<float>(std::sqrt(1.5 * static_cast<double>(target)));
-    const float height_root = static_cast<float>(std::sqrt(0.666 * static_cast<double>(target)));
+    const DotCodeAreaRule area = dotcode_area_rule(data_codewords);
+    const float width_root = area.width_root;
+    const float height_root = area.height_root;
     std::size_t w = static_cast<std::size_t>(width_root);
     std::size_t h = static_cast<std::size_t>(height_root);
-    const auto fits = [&](std::size_t cw, std::size_t ch) { return cw * ch >= target; };
+    const auto fits = [&](std::size_t cw, std::size_t ch) { return static_cast<double>(cw * ch) >= area.target; };
     if ((w + h) % 2 == 1) {
         if (!fits(w, h)) {
             ++w;
@@ -677,8 +697,7 @@ std::uint64_t fewest_data_codewords(std::uint64_t bytes) { return bytes <= 4 ? 0
 std::optional<EncodeError> refuse_dotcode_length(std::size_t bytes) {
     const std::uint64_t fewest = fewest_data_codewords(bytes);
     if (fewest <= 64 * MAX_DATA_CODEWORDS) return std::nullopt;
-    const double area = (static_cast<double>(fewest) + static_cast<double>(fewest / 2)) * 18 + 58;
-    const auto side = static_cast<std::size_t>(static_cast<float>(std::sqrt(1.5 * area)));
+    const auto side = static_cast<std::size_t>(dotcode_area_rule(fewest).width_root);
     return EncodeError::data_too_large("DotCode", DOTCODE_MAX_SIDE, side);
 }
 

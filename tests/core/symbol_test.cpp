@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,7 +63,7 @@ std::string row_text(ModuleRow& row) {
 }
 
 // Random appends of every kind, against the same modules kept one character each; the
-// rows run past the 1,024 modules kept inside the object.
+// rows run past the 1,023 modules kept inside the object.
 TEST(ModuleRow, AppendsMatchModuleByModuleAtEveryWordBoundary) {
     std::mt19937 rng(7);
     for (int trial = 0; trial < 200; ++trial) {
@@ -116,6 +118,25 @@ TEST(ModuleRow, AppendsMatchModuleByModuleAtEveryWordBoundary) {
         }
         EXPECT_EQ(row_text(row), expected);
     }
+}
+
+// Rows of up to 1,023 modules are kept inside the object, a copy's inside the copy; the
+// 1,024th module moves the row to the heap.
+TEST(ModuleRow, StaysInsideTheObjectUpTo1023Modules) {
+    const auto inside = [](ModuleRow& row) {
+        const auto* words = reinterpret_cast<const std::byte*>(row.words().data());
+        const auto* self = reinterpret_cast<const std::byte*>(&row);
+        return std::less_equal<>{}(self, words) && std::less<>{}(words, self + sizeof row);
+    };
+    ModuleRow row;
+    row.append_run(1023, true);
+    EXPECT_TRUE(inside(row));
+    ModuleRow copy = row;
+    EXPECT_TRUE(inside(copy));
+    EXPECT_EQ(row_text(copy), std::string(1023, '#'));
+    row.append_run(1, false);
+    EXPECT_FALSE(inside(row));
+    EXPECT_EQ(row_text(row), std::string(1023, '#') + '.');
 }
 
 TEST(ModuleRow, PatternsFromTablesAreInRowOrder) {
