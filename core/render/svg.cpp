@@ -1,6 +1,7 @@
 // SVG writer: one path of merged rectangles (or one circle per dot for dot grids),
 // an optional text band under linear and four-state symbols, no line breaks.
 #include <algorithm>
+#include <cstring>
 
 #include "core/render/layout.h"
 #include "core/render/output.h"
@@ -25,12 +26,40 @@ constexpr bool is_xml_char_allowed(char32_t ch) {
 
 constexpr std::string_view ESCAPED_AMPERSAND = "&amp;", ESCAPED_LESS = "&lt;", ESCAPED_GREATER = "&gt;";
 
-// Whether the text has nothing to escape or leave out, the usual case.
-bool is_plain_text(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char ch) {
-        const auto c = static_cast<unsigned char>(ch);
-        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>';
-    });
+// Whether eight bytes are all printable ASCII (0x20 to 0x7F) other than '&', '<'
+// and '>'. (w - n * ONES) & ~w & HIGHS is nonzero exactly when a byte of w is below
+// n (n at most 0x80): a borrow only runs on from a byte that is below n itself.
+constexpr bool is_plain_word(std::uint64_t w) {
+    constexpr std::uint64_t ONES = 0x0101010101010101, HIGHS = 0x8080808080808080;
+    const auto has_below = [](std::uint64_t v, std::uint64_t n) { return ((v - n * ONES) & ~v & HIGHS) != 0; };
+    // '<' (0x3C) and '>' (0x3E) differ in one bit: both become zero with it cleared.
+    const std::uint64_t angle = (w ^ (ONES * '<')) & ~(ONES * 0x02);
+    return (w & HIGHS) == 0 && !has_below(w, 0x20) && !has_below(w ^ (ONES * '&'), 1) && !has_below(angle, 1);
+}
+
+// Whether the text has nothing to escape or leave out, the usual case; eight bytes
+// at a time, in loads that may overlap bytes already checked.
+[[gnu::noinline]] bool is_plain_text(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        std::uint64_t w;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (!is_plain_word(w)) return false;
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        return is_plain_word(w);
+    }
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return is_plain_word(std::uint64_t{first} << 32 | last);
+    }
+    std::uint64_t w = 0x4141414141414141;  // "AAAAAAAA", shifted out by the text's bytes
+    for (std::size_t i = 0; i < n; ++i) w = w << 8 | static_cast<unsigned char>(p[i]);
+    return is_plain_word(w);
 }
 
 // Plain text (is_plain_text, found once per document) is copied whole.

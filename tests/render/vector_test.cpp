@@ -199,6 +199,30 @@ TEST(SvgWriter, TextStaysWellFormedXml) {
     EXPECT_EQ(testing::run_command("xmllint --noout " + dir.file("text.svg").string(), &errors), 0) << errors;
 }
 
+// Plain text is recognised eight bytes at a time: every byte value, at every place of
+// a word and of the short tail after the last whole word, is escaped or left out as it
+// is on its own.
+TEST(SvgWriter, EveryByteIsEscapedWhereverItStands) {
+    const auto escaped = [](unsigned char c) -> std::string {
+        if (c == '&') return "&amp;";
+        if (c == '<') return "&lt;";
+        if (c == '>') return "&gt;";
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return "";
+        return std::string(1, static_cast<char>(c));
+    };
+    for (std::size_t length : {1u, 3u, 4u, 7u, 8u, 9u, 16u, 17u})
+        for (std::size_t at = 0; at < length; ++at)
+            for (int c = 0; c < 256; ++c) {
+                std::string text(length, 'x');
+                text[at] = static_cast<char>(c);
+                std::string expected = ">";
+                expected.append(at, 'x').append(escaped(static_cast<unsigned char>(c)));
+                expected.append(length - at - 1, 'x').append("</text>");
+                const std::string svg = render_svg(testing::linear_symbol(1, false, 0, text), 1, true);
+                ASSERT_NE(svg.find(expected), std::string::npos) << length << " " << at << " " << c;
+            }
+}
+
 TEST(SvgWriter, DotGridCircles) {
     Symbol dots = testing::dot_grid_symbol(3, 2, 3);
     const std::string svg = render_svg(dots, 4, true);
