@@ -1,4 +1,4 @@
-#include "core/render/output.h"
+#include "core/render/cursor.h"
 
 #include <string>
 
