@@ -3,8 +3,8 @@
 // parts of a bound. A writer is a template on its output and runs on both, so what is
 // counted is what would be written; OutputSink is the interface the two share.
 // Release builds trust the bound and write unchecked; debug, sanitizer and fuzz builds
-// (ORVANTIS_CHECKED_OUTPUT) check every write against it and fail at the write that
-// would pass it, naming the writer.
+// (ORVANTIS_CHECKED_OUTPUT) check every write against it and stop the process at the
+// write that would pass it, naming the writer.
 #pragma once
 
 #include <charconv>
@@ -33,8 +33,14 @@ inline constexpr bool CHECKED_OUTPUT = true;
 inline constexpr bool CHECKED_OUTPUT = false;
 #endif
 
-// Fails a write that would pass the bound of `writer`'s output.
-[[noreturn]] void output_overrun(const char* writer);
+#ifdef ORVANTIS_CHECKED_OUTPUT
+// Stops the process at a write that would pass the bound of `writer`'s output, with
+// "<writer> writer: output past its size bound" on stderr. Not an exception: the C
+// interface turns every exception into a refusal (-99), which a host and the fuzz
+// target both take as legitimate, so a thrown overrun would pass unnoticed. Release
+// builds have no check to call it from, and no declaration.
+[[noreturn]] void output_overrun(const char* writer) noexcept;
+#endif
 
 // What a writer may do with its output, on a Cursor and on a Counter alike: the
 // members both provide, with the saved-text sizes the writers use. A member that

@@ -92,7 +92,7 @@ inline void close_output(OutputBlock& out, std::size_t length) { out.close(lengt
 
 // Runs write(Cursor&) on a fresh output of `size` bytes (and the slack), an upper
 // bound of what it writes within the output budget, and cuts it to the length
-// written. `writer` names the writer in the checked builds' failure.
+// written. `writer` names the writer in a checked build's report of an overrun.
 template <typename Bytes, typename Write>
 Bytes fill_output(const char* writer, std::size_t size, Write&& write) {
     Bytes out;
@@ -100,7 +100,9 @@ Bytes fill_output(const char* writer, std::size_t size, Write&& write) {
     Cursor cursor(start, start + size, writer);
     write(cursor);
     const auto length = static_cast<std::size_t>(cursor.position() - start);
-    // Within the slack an overrun has broken nothing yet; fail before anyone uses it.
+    // A checked build has stopped at the write that passed the bound. A release build
+    // finds the overrun only here; within the slack it has broken nothing yet, so it
+    // fails before anyone uses the output.
     if (length > size) internal_failure("writer output above its size bound");
     close_output(out, length);
     return out;
