@@ -74,10 +74,11 @@ cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
 echo "== fuzzing the C interface (libFuzzer with address and undefined sanitizers)"
-# The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash, a
-# sanitizer report, a leak, a broken invariant, an input slower than the timeout, or a
-# block or a process above the memory limit (2 GiB: an option over the size budgets must
-# be refused, not allocated) fails the run.
+# The seed corpus is replayed, then the fuzzer runs for a fixed time from it. A crash (a
+# write past a writer's size bound aborts), a sanitizer report, a leak, a broken
+# invariant, an input slower than the timeout, or a block or a process above the memory
+# limit (2 GiB: an option over the size budgets must be refused, not allocated) fails
+# the run.
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 fuzz=(build/fuzz/tests/fuzz/orvantis_fuzz -timeout=60 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/)

@@ -48,7 +48,7 @@ EpsLayout eps_layout(const Symbol& symbol, float module_pt) {
 }
 
 // The whole document; without marks when `marks` is false, for the size of the rest.
-template <typename Out>
+template <render::OutputSink Out>
 void write_eps(Out& out, const Symbol& symbol, const EpsLayout& l, bool marks) {
     out.put("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 ");
     out.put_decimal(l.box_w);
@@ -81,7 +81,7 @@ template <typename Bytes>
 Bytes render_eps(const Symbol& symbol, float module_pt, std::uint64_t limit) {
     const EpsLayout l = eps_layout(symbol, module_pt);
     return render::fill_bounded_output<Bytes>(
-        "EPS", eps_bounds(symbol, l), [&](auto& out) { write_eps(out, symbol, l, true); }, limit);
+        "EPS", eps_bounds(symbol, l), [&](render::OutputSink auto& out) { write_eps(out, symbol, l, true); }, limit);
 }
 
 template std::string render_eps<std::string>(const Symbol&, float, std::uint64_t);

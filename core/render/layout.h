@@ -224,7 +224,7 @@ inline RectRowTexts rect_row_texts(float y, float h, std::string_view op) {
 }
 
 // One EPS or PDF line "x y w h {op}\n", numbers with two decimals.
-template <typename Out>
+template <OutputSink Out>
 void put_rect_line(Out& out, float x, float w, const RectRowTexts& row) {
     out.template put_fixed<2>(x);
     out.put(' ');
@@ -236,7 +236,7 @@ void put_rect_line(Out& out, float x, float w, const RectRowTexts& row) {
 
 // The marks as EPS and PDF lines, where y_of(mark) gives a mark's y. Flattened, with
 // the cursor in and out by value, for the same reason as the SVG path.
-template <typename Out, typename YOf>
+template <OutputSink Out, typename YOf>
 [[gnu::flatten]] Out put_rect_lines(Out out, const Symbol& symbol, float module_pt, YOf y_of, std::string_view op) {
     const std::uint32_t q = symbol.quiet_zone;
     Mark rows{NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, NO_MODULE_ROW, false};

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view STREAM_START = " >> stream\n";
 constexpr std::string_view FILL_RECT = "re f\n";
 
-template <typename Out>
+template <render::OutputSink Out>
 void put_page_size(Out& out, float page_w, float page_h) {
     out.template put_fixed<2>(page_w);
     out.put(' ');
@@ -50,7 +50,7 @@ PdfLayout pdf_layout(const Symbol& symbol, float module_pt) {
 
 // The whole file; without marks when `marks` is false, for the size of the rest.
 // `bound` is an upper bound of the file's length, and so of its content stream's.
-template <typename Out>
+template <render::OutputSink Out>
 void write_pdf(Out& out, const Symbol& symbol, const PdfLayout& l, std::uint64_t bound, bool marks) {
     const auto file = out.position();
     std::array<std::uint64_t, 4> offsets{};
@@ -121,7 +121,7 @@ Bytes render_pdf(const Symbol& symbol, float module_pt, std::uint64_t limit) {
     const PdfLayout l = pdf_layout(symbol, module_pt);
     const render::SizeBounds bounds = pdf_bounds(symbol, l);
     return render::fill_bounded_output<Bytes>(
-        "PDF", bounds, [&](auto& out) { write_pdf(out, symbol, l, bounds.upper, true); }, limit);
+        "PDF", bounds, [&](render::OutputSink auto& out) { write_pdf(out, symbol, l, bounds.upper, true); }, limit);
 }
 
 template std::string render_pdf<std::string>(const Symbol&, float, std::uint64_t);

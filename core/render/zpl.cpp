@@ -19,7 +19,7 @@ constexpr std::string_view LABEL_END = "^FS^XZ";
 
 // "^XA^FO{x},{y}^GFA,{total},{total},{stride},": the label's start and the graphic
 // field's header, up to its data.
-template <typename Out>
+template <render::OutputSink Out>
 void put_label_start(Out& out, std::uint32_t x, std::uint32_t y, std::uint64_t total, std::uint64_t stride) {
     out.put("^XA^FO");
     out.put_decimal(x);

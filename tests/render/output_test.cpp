@@ -97,22 +97,50 @@ TEST(OutputBlock, CutToItsLengthAndHandedOver) {
     EXPECT_EQ(empty.size(), 0u);
 }
 
-// A write that passes the bound fails: in the checked builds at that write, with
-// the writer's name, before a byte lands past the bound; in release builds once the
-// writer returns, while the overrun is still inside the slack.
+// A write that passes the bound fails: a checked build stops the process at that
+// write, naming the writer, before a byte lands past the bound; a release build
+// throws once the writer returns, while the overrun is still inside the slack.
 TEST(OutputBlock, WritePastTheBoundFails) {
     const auto overrun = [](Cursor& c) {
         c.put("abc");
         c.put_decimal(12345);
     };
-    try {
-        (void)render::fill_output<std::string>("Test", 6, overrun);
-        FAIL() << "no failure";
-    } catch (const InternalError& e) {
-        EXPECT_STREQ(e.what(), render::CHECKED_OUTPUT ? "Test writer: output past its size bound"
-                                                      : "writer output above its size bound");
+    if (render::CHECKED_OUTPUT) {
+        // A re-executed process rather than a fork: the test process may hold threads
+        // (a sanitizer's, an earlier test's pool), and a fork keeps only the caller.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH((void)render::fill_output<std::string>("Test", 6, overrun),
+                     "Test writer: output past its size bound");
+    } else {
+        try {
+            (void)render::fill_output<std::string>("Test", 6, overrun);
+            FAIL() << "no failure";
+        } catch (const InternalError& e) {
+            EXPECT_STREQ(e.what(), "writer output above its size bound");
+        }
     }
     EXPECT_EQ(render::fill_output<std::string>("Test", 8, overrun), "abc12345");
+}
+
+// The C interface turns every exception of a render call into status -99, which
+// hosts and the fuzz target take as a refusal. A checked build's overrun must get
+// through such a frame and end the run; a release build, which finds it only after
+// the writer returns, refuses the call.
+TEST(OutputBlock, OverrunIsNotContainedInACheckedBuild) {
+    const auto render_call = []() noexcept -> int {
+        try {
+            (void)render::fill_output<render::OutputBlock>("PNG", 6, [](Cursor& c) { c.put("PNG data"); });
+            return 0;
+        } catch (...) {
+            return -99;
+        }
+    };
+    if (render::CHECKED_OUTPUT) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(render_call(), "PNG writer: output past its size bound");
+    } else {
+        EXPECT_EQ(render_call(), -99);
+    }
 }
 
 // A document whose cheap upper bound passes the limit is counted, and refused only
