@@ -234,8 +234,9 @@ void put_rect_line(Out& out, float x, float w, const RectRowTexts& row) {
     out.put(row.h_text);
 }
 
-// The marks as EPS and PDF lines, where y_of(mark) gives a mark's y. Flattened, with
-// the cursor in and out by value, for the same reason as the SVG path.
+// The marks as EPS and PDF lines, where y_of(mark) gives a mark's y, and nothing else:
+// the writers' size bounds allow only marks here. Flattened, with the cursor in and
+// out by value, for the same reason as the SVG path.
 template <OutputSink Out, typename YOf>
 [[gnu::flatten]] Out put_rect_lines(Out out, const Symbol& symbol, float module_pt, YOf y_of, std::string_view op) {
     const std::uint32_t q = symbol.quiet_zone;

@@ -63,7 +63,7 @@ constexpr bool is_plain_word(std::uint64_t w) {
 }
 
 // Plain text (is_plain_text, found once per document) is copied whole.
-template <typename Out>
+template <render::OutputSink Out>
 void put_escaped_text(Out& out, std::string_view text, bool plain) {
     if (plain) {
         out.put(text);
@@ -92,14 +92,14 @@ void put_escaped_text(Out& out, std::string_view text, bool plain) {
 }
 
 // ` name="value"`, the opening given with its blank, '=' and opening quote.
-template <typename Out>
+template <render::OutputSink Out>
 constexpr void put_attribute(Out& out, std::string_view opening, std::uint64_t value) {
     out.put(opening);
     out.put_decimal(value);
     out.put('"');
 }
 
-template <typename Out>
+template <render::OutputSink Out>
 void put_attribute(Out& out, std::string_view opening, float value) {
     out.put(opening);
     out.template put_fixed<1>(value);
@@ -138,7 +138,7 @@ SvgLayout svg_layout(const Symbol& symbol, std::uint32_t module_px, bool show_te
 constexpr std::string_view CIRCLE_OPEN = "<circle", CIRCLE_CX = " cx=\"", CIRCLE_CY = " cy=\"", CIRCLE_R = " r=\"",
                            CIRCLE_CLOSE = "/>";
 
-template <typename Out>
+template <render::OutputSink Out>
 void put_circle(Out& out, float cx, float cy, float radius) {
     out.put(CIRCLE_OPEN);
     put_attribute(out, CIRCLE_CX, cx);
@@ -152,7 +152,7 @@ float circle_radius(const SvgLayout& l) { return 0.42f * static_cast<float>(l.mo
 // The dots of a dot grid, and nothing else: the size bounds count everything
 // around them from the document written without marks, and allow each dot the room
 // of the longest and the shortest there can be.
-template <typename Out>
+template <render::OutputSink Out>
 [[gnu::flatten]] Out put_circles(Out out, const Symbol& symbol, const SvgLayout l) {
     const BitMatrix& m = symbol.modules;
     const float half = 0.5f * static_cast<float>(l.module_px);
@@ -189,7 +189,7 @@ SvgRowTexts svg_row_texts(std::uint64_t y, std::uint64_t h) {
             })};
 }
 
-template <typename Out>
+template <render::OutputSink Out>
 void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const SvgRowTexts& row) {
     out.put(RECT_MOVE);
     out.put_decimal(x);
@@ -215,7 +215,7 @@ void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const SvgRowTexts& row
 // here, as for the dots). The cursor and the layout come in by value and the loops
 // are flattened into one function, so they stay in registers while the marks are
 // written (a char store could alias anything behind a reference).
-template <typename Out>
+template <render::OutputSink Out>
 [[gnu::flatten]] Out put_rects(Out out, const Symbol& symbol, const SvgLayout l) {
     const std::uint64_t q_px = std::uint64_t{l.quiet_zone} * l.module_px;
     std::size_t rows_r0 = render::NO_MODULE_ROW, rows_r1 = render::NO_MODULE_ROW;
@@ -234,7 +234,7 @@ template <typename Out>
 
 // The document up to its marks: the svg element, the white ground and the start of
 // the path or of the group of dots.
-template <typename Out>
+template <render::OutputSink Out>
 void put_svg_start(Out& out, const SvgLayout& l, bool dots) {
     out.put("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
     out.put_decimal(l.width);
@@ -248,7 +248,7 @@ void put_svg_start(Out& out, const SvgLayout& l, bool dots) {
 }
 
 // The document after its marks: the end of the path or group, the text band, the end.
-template <typename Out>
+template <render::OutputSink Out>
 void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_view text) {
     out.put(dots ? "</g>" : "\"/>");
     if (l.band > 0) {
@@ -265,7 +265,7 @@ void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_view text)
 }
 
 // The whole document; without marks when `marks` is false, for the size of the rest.
-template <typename Out>
+template <render::OutputSink Out>
 void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
     const bool dots = symbol.kind == SymbologyKind::DotGrid;
     put_svg_start(out, l, dots);
@@ -316,7 +316,7 @@ template <typename Bytes>
 Bytes render_svg(const Symbol& symbol, std::uint32_t module_px, bool show_text, std::uint64_t limit) {
     const SvgLayout l = svg_layout(symbol, module_px, show_text);
     return render::fill_bounded_output<Bytes>(
-        "SVG", svg_bounds(symbol, l), [&](auto& out) { write_svg(out, symbol, l, true); }, limit);
+        "SVG", svg_bounds(symbol, l), [&](render::OutputSink auto& out) { write_svg(out, symbol, l, true); }, limit);
 }
 
 template std::string render_svg<std::string>(const Symbol&, std::uint32_t, bool, std::uint64_t);
