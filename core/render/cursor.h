@@ -307,4 +307,13 @@ constexpr std::uint64_t counted_size(Write&& write) {
     return counter.position();
 }
 
+// A saved text whose size alone is known, counted from the same writing: what a
+// Counter reads of a text it puts. Its bytes stay zero.
+template <typename Text, typename Write>
+constexpr Text counted_text(Write&& write) {
+    Text text{};
+    text.size = counted_size(write);
+    return text;
+}
+
 }  // namespace orvantis::render

@@ -2,6 +2,7 @@
 // an optional text band under linear and four-state symbols, no line breaks.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "core/render/layout.h"
 #include "core/render/output.h"
@@ -176,17 +177,23 @@ struct SvgRowTexts {
     render::ShortText y_text, h_text;
 };
 
+// The row texts as `Out` reads them: formatted for a Cursor, and for a Counter,
+// which reads only their sizes, counted from the same writing.
+template <render::OutputSink Out>
 SvgRowTexts svg_row_texts(std::uint64_t y, std::uint64_t h) {
-    return {render::saved_text<render::ShortText>([&](Cursor& t) {
-                t.put(RECT_Y);
-                t.put_decimal(y);
-                t.put(RECT_ACROSS);
-            }),
-            render::saved_text<render::ShortText>([&](Cursor& t) {
-                t.put(RECT_DOWN);
-                t.put_decimal(h);
-                t.put(RECT_BACK);
-            })};
+    const auto y_text = [&](render::OutputSink auto& t) {
+        t.put(RECT_Y);
+        t.put_decimal(y);
+        t.put(RECT_ACROSS);
+    };
+    const auto h_text = [&](render::OutputSink auto& t) {
+        t.put(RECT_DOWN);
+        t.put_decimal(h);
+        t.put(RECT_BACK);
+    };
+    if constexpr (std::is_same_v<Out, Cursor>)
+        return {render::saved_text<render::ShortText>(y_text), render::saved_text<render::ShortText>(h_text)};
+    else return {render::counted_text<render::ShortText>(y_text), render::counted_text<render::ShortText>(h_text)};
 }
 
 template <render::OutputSink Out>
@@ -225,7 +232,7 @@ template <render::OutputSink Out>
             rows_r0 = r.r0;
             rows_r1 = r.r1;
             row_texts =
-                svg_row_texts((std::uint64_t{r.r0} + l.quiet_zone_v) * l.module_px, (r.r1 - r.r0) * l.module_px);
+                svg_row_texts<Out>((std::uint64_t{r.r0} + l.quiet_zone_v) * l.module_px, (r.r1 - r.r0) * l.module_px);
         }
         put_rect(out, std::uint64_t{r.x0} * l.module_px + q_px, (r.x1 - r.x0) * l.module_px, row_texts);
     });
@@ -300,11 +307,12 @@ render::SizeBounds svg_bounds(const Symbol& symbol, const SvgLayout& l) {
                 render::checked_add(render::checked_mul(dots, longest), rest)};
     }
     const std::uint64_t widest = std::uint64_t{m.width} * px;
-    const SvgRowTexts tallest = svg_row_texts(last_y, render::draws_whole_bars(symbol) ? m.height * px : px);
+    const SvgRowTexts tallest =
+        svg_row_texts<render::Counter>(last_y, render::draws_whole_bars(symbol) ? m.height * px : px);
     const std::uint64_t longest =
         render::counted_size([&](render::Counter& out) { put_rect(out, last_x, widest, tallest); });
     const auto shortest = [&] {
-        const SvgRowTexts lowest = svg_row_texts(top_px, px);
+        const SvgRowTexts lowest = svg_row_texts<render::Counter>(top_px, px);
         return render::counted_size([&](render::Counter& out) { put_rect(out, q_px, px, lowest); });
     };
     return render::vector_output_bounds(symbol, shortest, longest, rest);
