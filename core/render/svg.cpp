@@ -197,7 +197,7 @@ SvgRowTexts svg_row_texts(std::uint64_t y, std::uint64_t h) {
 }
 
 template <render::OutputSink Out>
-void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const SvgRowTexts& row) {
+[[gnu::always_inline]] inline void put_rect(Out& out, std::uint64_t x, std::uint64_t w, const SvgRowTexts& row) {
     out.put(RECT_MOVE);
     out.put_decimal(x);
     out.put(row.y_text);
@@ -273,11 +273,16 @@ void put_svg_end(Out& out, const SvgLayout& l, bool dots, std::string_view text)
 
 // The whole document; without marks when `marks` is false, for the size of the rest.
 template <render::OutputSink Out>
-void write_svg(Out& out, const Symbol& symbol, const SvgLayout& l, bool marks) {
+void write_svg(Out& to, const Symbol& symbol, const SvgLayout& layout, bool marks) {
+    // Local copies of the cursor and the layout, which no byte written can alias, so
+    // they stay in registers while the frame is written.
+    Out out = to;
+    const SvgLayout l = layout;
     const bool dots = symbol.kind == SymbologyKind::DotGrid;
     put_svg_start(out, l, dots);
     if (marks) out = dots ? put_circles(out, symbol, l) : put_rects(out, symbol, l);
     put_svg_end(out, l, dots, symbol.human_readable);
+    to = out;
 }
 
 // Bounds of the document: everything but the marks as written, then per mark the
