@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "core/error.h"
 #include "core/render/number_text.h"
@@ -307,13 +308,17 @@ constexpr std::uint64_t counted_size(Write&& write) {
     return counter.position();
 }
 
-// A saved text whose size alone is known, counted from the same writing: what a
-// Counter reads of a text it puts. Its bytes stay zero.
-template <typename Text, typename Write>
-constexpr Text counted_text(Write&& write) {
-    Text text{};
-    text.size = counted_size(write);
-    return text;
+// A saved text as `Out` puts it: written for a Cursor; for a Counter, which reads only
+// its size, counted from the same writing (its bytes stay zero).
+template <OutputSink Out, typename Text, typename Write>
+Text saved_text_for(Write&& write) {
+    if constexpr (std::is_same_v<Out, Cursor>) {
+        return saved_text<Text>(write);
+    } else {
+        Text text{};
+        text.size = counted_size(write);
+        return text;
+    }
 }
 
 }  // namespace orvantis::render

@@ -206,18 +206,20 @@ inline void append_decimal(std::string& out, std::uint64_t value) {
 }
 
 // The text of a row's marks that EPS and PDF lines share: "{y} " after x, and
-// "{h} {op}" after the width. Formatted once per row and copied into every mark.
+// "{h} {op}" after the width. Formatted once per row and copied into every mark
+// (counted, for a Counter).
 struct RectRowTexts {
     NumberText y_text, h_text;
 };
 
-inline RectRowTexts rect_row_texts(float y, float h, std::string_view op) {
-    return {saved_text<NumberText>([&](Cursor& t) {
-                t.put_fixed<2>(y);
+template <OutputSink Out>
+RectRowTexts rect_row_texts(float y, float h, std::string_view op) {
+    return {saved_text_for<Out, NumberText>([&](OutputSink auto& t) {
+                t.template put_fixed<2>(y);
                 t.put(' ');
             }),
-            saved_text<NumberText>([&](Cursor& t) {
-                t.put_fixed<2>(h);
+            saved_text_for<Out, NumberText>([&](OutputSink auto& t) {
+                t.template put_fixed<2>(h);
                 t.put(' ');
                 t.put(op);
             })};
@@ -245,7 +247,7 @@ template <OutputSink Out, typename YOf>
     for_each_mark(symbol, [&](const Mark& r) {
         if (r.r0 != rows.r0 || r.r1 != rows.r1 || r.bottom_bearer != rows.bottom_bearer) {
             rows = r;
-            row_texts = rect_row_texts(y_of(r), static_cast<float>(r.r1 - r.r0) * module_pt, op);
+            row_texts = rect_row_texts<Out>(y_of(r), static_cast<float>(r.r1 - r.r0) * module_pt, op);
         }
         put_rect_line(out, static_cast<float>(std::uint64_t{r.x0} + q) * module_pt,
                       static_cast<float>(r.x1 - r.x0) * module_pt, row_texts);
@@ -257,7 +259,7 @@ template <OutputSink Out, typename YOf>
 // gets shorter as its size grows, so the numbers of the largest size a page allows
 // give the longest line, and the smallest the shortest.
 inline std::uint64_t rect_line_size(float x, float y, float w, float h, std::string_view op) {
-    const RectRowTexts row = rect_row_texts(y, h, op);
+    const RectRowTexts row = rect_row_texts<Counter>(y, h, op);
     return counted_size([&](Counter& out) { put_rect_line(out, x, w, row); });
 }
 

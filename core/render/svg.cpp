@@ -2,7 +2,6 @@
 // an optional text band under linear and four-state symbols, no line breaks.
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "core/render/layout.h"
 #include "core/render/output.h"
@@ -39,7 +38,8 @@ constexpr bool is_plain_word(std::uint64_t w) {
 }
 
 // Whether the text has nothing to escape or leave out, the usual case; eight bytes
-// at a time, in loads that may overlap bytes already checked.
+// at a time, in loads that may overlap bytes already checked. Out of line, so that
+// svg_layout stays small enough to be inlined into the writer.
 [[gnu::noinline]] bool is_plain_text(std::string_view text) {
     const char* p = text.data();
     const std::size_t n = text.size();
@@ -177,8 +177,7 @@ struct SvgRowTexts {
     render::ShortText y_text, h_text;
 };
 
-// The row texts as `Out` reads them: formatted for a Cursor, and for a Counter,
-// which reads only their sizes, counted from the same writing.
+// The row texts as `Out` puts them: formatted for a Cursor, counted for a Counter.
 template <render::OutputSink Out>
 SvgRowTexts svg_row_texts(std::uint64_t y, std::uint64_t h) {
     const auto y_text = [&](render::OutputSink auto& t) {
@@ -191,9 +190,8 @@ SvgRowTexts svg_row_texts(std::uint64_t y, std::uint64_t h) {
         t.put_decimal(h);
         t.put(RECT_BACK);
     };
-    if constexpr (std::is_same_v<Out, Cursor>)
-        return {render::saved_text<render::ShortText>(y_text), render::saved_text<render::ShortText>(h_text)};
-    else return {render::counted_text<render::ShortText>(y_text), render::counted_text<render::ShortText>(h_text)};
+    return {render::saved_text_for<Out, render::ShortText>(y_text),
+            render::saved_text_for<Out, render::ShortText>(h_text)};
 }
 
 template <render::OutputSink Out>
