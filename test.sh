@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, checks the source layout with clang-format, builds
+# Sets up a fresh Debian 12 machine, checks the source layout with clang-format, follows
+# the README's examples word for word on a fresh copy of the tree, builds
 # Orvantis twice (warnings as errors, then with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite on both builds, fuzzes the
 # C interface for a bounded time with libFuzzer, runs the concurrency tests under
@@ -54,6 +55,9 @@ if ! clang-format --version | grep -q 'version 14\.'; then
   exit 1
 fi
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
+
+echo "== the README's examples, run as written on a fresh copy of the tree (build/readme)"
+tests/readme/run_examples.sh
 
 # The reader only, installed from its pinned lock file; nothing runs at install time.
 (cd tests/support/zxing_wasm && retry npm ci --ignore-scripts --no-audit --no-fund)
