@@ -10,7 +10,7 @@
 //
 // The file is recorded from a build whose outputs are known good. To record it again,
 // after a change that is meant to move outputs, run
-//   ORVANTIS_GOLDEN_WRITE=tests/ffi/golden_outputs.tsv build/tests/orvantis_tests --gtest_filter='Golden*'
+//   ORVANTIS_GOLDEN_WRITE=tests/ffi/golden_outputs.tsv build/dev/tests/orvantis_tests --gtest_filter='Golden*'
 // and review the diff: every changed line is an output that changed.
 #include <gtest/gtest.h>
 
